@@ -1,1 +1,63 @@
-int wmain() { return 0; }
+// Start-up: services in their fixed order, then the window and the message loop.
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+#include "app/hotkey.h"
+#include "app/lumivo_app.h"
+#include "core/services/analytics_service.h"
+#include "core/services/lumivo_service.h"
+#include "core/services/settings_service.h"
+#include "win32/dispatcher.h"
+#include "win32/wide_text.h"
+#include "win32/win32_awake.h"
+
+namespace {
+
+void showStartupError(const std::wstring& what, const std::exception& error) {
+    const std::wstring text = what + L"\n\n" + lumivo::win32::widen(error.what());
+    MessageBoxW(nullptr, text.c_str(), L"Lumivo", MB_OK | MB_ICONERROR);
+}
+
+void recordEndedSession() {
+    try {
+        lumivo::AnalyticsService::instance().sessionEnded();
+    } catch (const std::exception& error) {
+        // The record stays in memory and is written with the next session.
+        OutputDebugStringA(error.what());
+    }
+}
+
+int runLumivo() {
+    lumivo::win32::Dispatcher dispatcher;
+    lumivo::unregisterAllHotkeys();
+
+    lumivo::SettingsService settings;
+    try {
+        settings.load();
+    } catch (const std::exception& error) {
+        showStartupError(L"Lumivo cannot start: its data folder is not available.", error);
+        return 1;
+    }
+    lumivo::AnalyticsService::instance().load();
+
+    lumivo::SystemClock clock;
+    lumivo::win32::Win32Awake awake;
+    lumivo::LumivoService service(settings, clock, dispatcher, awake);
+    service.onSessionEnded = recordEndedSession;
+
+    lumivo::LumivoApp app(settings, service);
+    return app.run();
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    try {
+        return runLumivo();
+    } catch (const std::exception& error) {
+        showStartupError(L"Lumivo could not start.", error);
+        return 1;
+    }
+}

@@ -1,0 +1,173 @@
+#include "core/services/lumivo_service.h"
+
+#include <algorithm>
+
+#include "core/services/settings_service.h"
+
+namespace lumivo {
+
+namespace {
+
+using std::chrono::duration_cast;
+using std::chrono::hours;
+using std::chrono::minutes;
+using std::chrono::seconds;
+
+constexpr int kMinIntervalSeconds = 5;
+constexpr int kMaxIntervalSeconds = 120;
+constexpr std::int64_t kMinBatteryThreshold = 5;
+constexpr std::int64_t kMaxBatteryThreshold = 50;
+constexpr std::int64_t kMinTaskMinutes = 1;
+constexpr std::int64_t kMaxTaskMinutes = 1440;
+
+std::string padded(std::int64_t value) {
+    std::string text = std::to_string(value);
+    return text.size() < 2 ? "0" + text : text;
+}
+
+}  // namespace
+
+LumivoService::LumivoService(SettingsService& settings, const Clock& clock, Scheduler& scheduler,
+                             AwakePrimitives& awake)
+    : _settings(settings), _clock(clock), _scheduler(scheduler), _awake(awake) {}
+
+void LumivoService::toggle(std::int64_t minutes) {
+    if (_isOn) {
+        turnOff();
+    } else {
+        turnOn(minutes);
+    }
+}
+
+void LumivoService::turnOn(std::int64_t minutes) {
+    turnOff({.silent = true, .switching = true});
+    _isOn = true;
+    _stillOnNotified = false;
+    _sessionStart = _clock.now();
+    _sessionMinutes = minutes;
+    if (minutes >= 1) {
+        _autoOffAt = _clock.now() + std::chrono::minutes(std::min(minutes, kMaxAutoOffMinutes));
+    }
+    _awake.setLumivo(true);
+    try {
+        _awake.jiggleCursor();
+    } catch (const std::exception&) {
+        // A rejected first nudge is harmless: the next tick tries again.
+    }
+    _emit(buildStatus());
+    _startTickTimer(seconds(intervalSeconds()));
+}
+
+void LumivoService::turnOff(TurnOffOptions options) {
+    _tickTimer.reset();
+    const bool wasOn = _isOn;
+    _isOn = false;
+    _autoOffAt.reset();
+    _sessionStart.reset();
+    _sessionMinutes = 0;
+    _awake.setLumivo(false);
+    if (wasOn && !options.switching && onSessionEnded) onSessionEnded();
+    if (options.silent) return;
+    _emit("OFF");
+}
+
+int LumivoService::intervalSeconds() const {
+    return static_cast<int>(std::clamp<std::int64_t>(_settings.settings.intervalSeconds,
+                                                     kMinIntervalSeconds, kMaxIntervalSeconds));
+}
+
+std::string LumivoService::buildStatus() const {
+    if (!_isOn) return "OFF";
+    const auto elapsed = _sessionStart ? _clock.now() - *_sessionStart
+                                       : std::chrono::system_clock::duration::zero();
+    std::string status = "ON - Awake " + _fmt(elapsed);
+    if (_sessionMinutes >= 1) status += " - auto-off " + std::to_string(_sessionMinutes) + "m";
+    return status;
+}
+
+void LumivoService::_tick() {
+    if (!_isOn) return;
+    if (_autoOffAt && _clock.now() > *_autoOffAt) {
+        turnOff({.silent = true});
+        _emit("OFF - timer ended");
+        return;
+    }
+    if (_checkBattery()) return;
+    _checkStillOn();
+    try {
+        _awake.setLumivo(true);
+        _awake.jiggleCursor();
+    } catch (...) {
+        turnOff({.silent = true});
+        _emit("OFF - error");
+        return;
+    }
+    _emit(buildStatus());
+    if (_tickTimer) _maybeReschedule(intervalSeconds());
+}
+
+void LumivoService::_maybeReschedule(int periodSeconds) {
+    if (_tickInterval == seconds(periodSeconds)) return;
+    _startTickTimer(seconds(periodSeconds));
+}
+
+void LumivoService::_startTickTimer(seconds period) {
+    _tickInterval = period;
+    _tickTimer = ScheduledTimer(_scheduler, _scheduler.every(period, [this] { _tick(); }));
+}
+
+void LumivoService::_checkStillOn() {
+    if (!_isOn || _stillOnNotified || !_sessionStart) return;
+    const std::int64_t reminderHours = _settings.settings.stillOnReminderHours;
+    if (reminderHours <= 0) return;
+    const auto elapsedHours = duration_cast<hours>(_clock.now() - *_sessionStart).count();
+    if (elapsedHours < reminderHours) return;
+    _stillOnNotified = true;
+    if (onStillOn) onStillOn();
+}
+
+bool LumivoService::_checkBattery() {
+    const AppSettings& settings = _settings.settings;
+    if (!settings.batteryAutoOffEnabled || !_isOn) return false;
+    const PowerInfo info = _awake.getPowerInfo();
+    if (info.onAc || !info.percent) return false;
+    const std::int64_t threshold = std::clamp(settings.batteryThresholdPercent,
+                                              kMinBatteryThreshold, kMaxBatteryThreshold);
+    if (*info.percent > threshold) return false;
+    turnOff({.silent = true});
+    _emit("OFF - battery low");
+    if (onBatteryLow) onBatteryLow();
+    return true;
+}
+
+void LumivoService::_emit(const std::string& status) const {
+    if (onStatus) onStatus(status);
+}
+
+std::string LumivoService::_fmt(std::chrono::system_clock::duration d) {
+    // A clock set back during a session must not show a negative time.
+    const auto total = std::max<std::int64_t>(0, duration_cast<seconds>(d).count());
+    return padded(total / 3600) + ":" + padded(total / 60 % 60) + ":" + padded(total % 60);
+}
+
+void LumivoService::startTaskTimer(std::int64_t minutes) {
+    const std::int64_t clamped = std::clamp(minutes, kMinTaskMinutes, kMaxTaskMinutes);
+    _taskEndsAt = _clock.now() + std::chrono::minutes(clamped);
+}
+
+void LumivoService::pollTaskTimer() {
+    if (!_taskEndsAt || _clock.now() < *_taskEndsAt) return;
+    // Cleared before the callback, so each countdown reports its end exactly once.
+    _taskEndsAt.reset();
+    if (onTaskDone) onTaskDone();
+}
+
+std::optional<std::string> LumivoService::taskRemainingHms() const {
+    if (!_taskEndsAt) return std::nullopt;
+    const auto left = std::max<std::int64_t>(0, duration_cast<seconds>(*_taskEndsAt - _clock.now()).count());
+    return padded(left / 60) + ":" + padded(left % 60);
+}
+
+void LumivoService::clearTaskTimer() { _taskEndsAt.reset(); }
+
+}  // namespace lumivo

@@ -1,0 +1,10 @@
+#include "app/hotkey.h"
+
+namespace lumivo {
+
+void unregisterAllHotkeys(HWND owner) {
+    // Fails harmlessly when nothing is registered.
+    UnregisterHotKey(owner, kToggleHotkeyId);
+}
+
+}  // namespace lumivo

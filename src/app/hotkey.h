@@ -1,0 +1,13 @@
+#pragma once
+
+#include <windows.h>
+
+namespace lumivo {
+
+// The program's one global hotkey, Ctrl+Shift+A.
+constexpr int kToggleHotkeyId = 0x4C41;  // "LA"
+
+// Releases every hotkey the program may hold for `owner` (nullptr: the calling thread's).
+void unregisterAllHotkeys(HWND owner = nullptr);
+
+}  // namespace lumivo

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "core/ports/awake_primitives.h"
+#include "core/ports/clock.h"
+#include "core/ports/scheduler.h"
+
+namespace lumivo {
+
+class SettingsService;
+
+struct TurnOffOptions {
+    bool silent = false;     // no "OFF" status line
+    bool switching = false;  // a new session follows at once: no onSessionEnded
+};
+
+// The awake engine: on/off state, the periodic tick that keeps the machine awake, the auto-off,
+// battery and still-on rules, the status line, and the task timer's deadline.
+class LumivoService {
+public:
+    // Deadlines further out are bounded to this, so no auto-off value can overflow the clock.
+    static constexpr std::int64_t kMaxAutoOffMinutes = 10LL * 366 * 24 * 60;
+
+    LumivoService(SettingsService& settings, const Clock& clock, Scheduler& scheduler,
+                  AwakePrimitives& awake);
+    LumivoService(const LumivoService&) = delete;
+    LumivoService& operator=(const LumivoService&) = delete;
+
+    void toggle(std::int64_t minutes);
+    void turnOn(std::int64_t minutes);
+    void turnOff(TurnOffOptions options = {});
+
+    int intervalSeconds() const;
+    std::string buildStatus() const;
+
+    // The task timer: a passive deadline noticed by pollTaskTimer(), independent of sessions.
+    void startTaskTimer(std::int64_t minutes);
+    void pollTaskTimer();
+    std::optional<std::string> taskRemainingHms() const;
+    void clearTaskTimer();
+
+    bool isOn() const { return _isOn; }
+    std::optional<TimePoint> sessionStart() const { return _sessionStart; }
+    std::optional<TimePoint> autoOffAt() const { return _autoOffAt; }
+    std::int64_t sessionMinutes() const { return _sessionMinutes; }
+    bool stillOnNotified() const { return _stillOnNotified; }
+    std::optional<TimePoint> taskEndsAt() const { return _taskEndsAt; }
+
+    std::function<void(const std::string&)> onStatus;
+    std::function<void()> onTaskDone;
+    std::function<void()> onBatteryLow;
+    std::function<void()> onStillOn;
+    std::function<void()> onSessionEnded;
+
+private:
+    void _tick();
+    void _maybeReschedule(int seconds);
+    void _checkStillOn();
+    bool _checkBattery();  // true when it ended the session
+    void _startTickTimer(std::chrono::seconds period);
+    void _emit(const std::string& status) const;
+    static std::string _fmt(std::chrono::system_clock::duration d);
+
+    SettingsService& _settings;
+    const Clock& _clock;
+    Scheduler& _scheduler;
+    AwakePrimitives& _awake;
+
+    bool _isOn = false;
+    std::optional<TimePoint> _sessionStart;
+    std::optional<TimePoint> _autoOffAt;
+    std::int64_t _sessionMinutes = 0;
+    bool _stillOnNotified = false;
+    std::optional<TimePoint> _taskEndsAt;
+    ScheduledTimer _tickTimer;
+    std::optional<std::chrono::seconds> _tickInterval;
+};
+
+}  // namespace lumivo

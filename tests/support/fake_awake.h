@@ -1,0 +1,36 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/ports/awake_primitives.h"
+
+namespace lumivo::testing {
+
+// Records what the engine asks of Windows and can be told to fail.
+class FakeAwake final : public AwakePrimitives {
+public:
+    void setLumivo(bool on) override {
+        if (failSetLumivo && on) throw std::runtime_error("execution state refused");
+        calls.push_back(on ? "awake" : "release");
+    }
+    void jiggleCursor() override {
+        if (failJiggle) throw std::runtime_error("SendInput failed");
+        calls.push_back("jiggle");
+    }
+    PowerInfo getPowerInfo() override { return power; }
+
+    int count(const std::string& call) const {
+        int n = 0;
+        for (const auto& c : calls) n += c == call;
+        return n;
+    }
+
+    std::vector<std::string> calls;
+    PowerInfo power{std::nullopt, true, "Desktop / no battery"};
+    bool failJiggle = false;
+    bool failSetLumivo = false;
+};
+
+}  // namespace lumivo::testing
