@@ -23,7 +23,8 @@ UINT dpiOf(HWND hwnd) {
 }
 
 [[noreturn]] void throwLastError(const char* step) {
-    throw std::runtime_error(std::string(step) + " (" + std::to_string(GetLastError()) + ")");
+    const DWORD code = GetLastError();
+    throw std::runtime_error(std::string(step) + " (" + std::to_string(code) + ")");
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+#include "win32/win32_awake.h"
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "win32/awake_api.h"
+#include "win32/unique_handle.h"
+
+namespace lumivo::win32 {
+
+namespace {
+
+static_assert(sizeof(void*) != 8 || sizeof(INPUT) == 40, "SendInput is told 40-byte records");
+static_assert(sizeof(SYSTEM_POWER_STATUS) == 12);
+
+constexpr EXECUTION_STATE kKeepAwake = ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED;
+constexpr EXECUTION_STATE kLetSleep = ES_CONTINUOUS;
+constexpr DWORD kNudgePauseMs = 20;
+
+UniqueCoTaskMem<void> allocateZeroed(const AwakeApi& api, std::size_t size) {
+    UniqueCoTaskMem<void> block(api.coTaskMemAlloc(size), CoTaskMemFreer{api.coTaskMemFree});
+    if (!block) {
+        throw std::invalid_argument("Cannot allocate " + std::to_string(size) + " bytes");
+    }
+    std::memset(block.get(), 0, size);
+    return block;
+}
+
+void writeRelativeMove(INPUT& input, LONG dx) {
+    input.type = INPUT_MOUSE;
+    input.mi.dx = dx;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE;
+}
+
+}  // namespace
+
+void setLumivo(const AwakeApi& api, bool on) {
+    api.setThreadExecutionState(on ? kKeepAwake : kLetSleep);
+}
+
+void jiggleCursor(const AwakeApi& api) {
+    const auto block = allocateZeroed(api, sizeof(INPUT));
+    auto* input = static_cast<INPUT*>(block.get());
+    for (const LONG dx : {1, -1}) {
+        writeRelativeMove(*input, dx);
+        if (api.sendInput(1, input, sizeof(INPUT)) != 1) {
+            throw std::runtime_error("SendInput failed");
+        }
+        api.sleep(kNudgePauseMs);
+    }
+}
+
+PowerInfo getPowerInfo(const AwakeApi& api) {
+    const auto block = allocateZeroed(api, sizeof(SYSTEM_POWER_STATUS));
+    auto* status = static_cast<SYSTEM_POWER_STATUS*>(block.get());
+    if (!api.getSystemPowerStatus(status)) return unknownPowerInfo();
+    return powerInfoFromStatus(status->ACLineStatus, status->BatteryFlag,
+                               status->BatteryLifePercent);
+}
+
+void setLumivo(bool on) { setLumivo(systemAwakeApi(), on); }
+void jiggleCursor() { jiggleCursor(systemAwakeApi()); }
+PowerInfo getPowerInfo() { return getPowerInfo(systemAwakeApi()); }
+
+void Win32Awake::setLumivo(bool on) { win32::setLumivo(on); }
+void Win32Awake::jiggleCursor() { win32::jiggleCursor(); }
+PowerInfo Win32Awake::getPowerInfo() { return win32::getPowerInfo(); }
+
+}  // namespace lumivo::win32

@@ -72,7 +72,8 @@ LumivoProcess::LumivoProcess(const std::filesystem::path& userProfile) {
     ScopedEnvironment profile(L"USERPROFILE", userProfile.wstring());
     std::wstring exe = lumivoExePath();
     std::wstring commandLine = L"\"" + exe + L"\"";
-    STARTUPINFOW startup{sizeof(startup)};
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &_info)) {
         throw std::runtime_error("Cannot start Lumivo.exe (" + std::to_string(GetLastError()) + ")");

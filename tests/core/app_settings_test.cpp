@@ -1,0 +1,132 @@
+#include "core/services/app_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "core/services/json_values.h"
+
+namespace lumivo {
+namespace {
+
+using nlohmann::ordered_json;
+constexpr auto kInt64Max = std::numeric_limits<std::int64_t>::max();
+constexpr auto kInt64Min = std::numeric_limits<std::int64_t>::min();
+
+struct ReadableCase {
+    const char* json;
+    AppSettings expected;
+};
+
+class ReadableSettings : public ::testing::TestWithParam<ReadableCase> {};
+
+TEST_P(ReadableSettings, GiveTheseFields) {
+    EXPECT_EQ(AppSettings::fromJson(ordered_json::parse(GetParam().json)), GetParam().expected)
+        << GetParam().json;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppSettings, ReadableSettings,
+    ::testing::Values(
+        ReadableCase{R"({})", {}},
+        ReadableCase{R"({"future_key": 1, "task_minutes": 40})", {.taskMinutes = 40}},
+        // Integers: the integer part, towards zero; no range checks.
+        ReadableCase{R"({"interval_seconds": 7.9})", {.intervalSeconds = 7}},
+        ReadableCase{R"({"interval_seconds": -2.5})", {.intervalSeconds = -2}},
+        ReadableCase{R"({"interval_seconds": -5, "battery_threshold_percent": 0})",
+                     {.intervalSeconds = -5, .batteryThresholdPercent = 0}},
+        ReadableCase{R"({"interval_seconds": null, "timed_minutes": null})", {}},
+        ReadableCase{R"({"timed_minutes": -0.0, "task_minutes": -0})",
+                     {.timedMinutes = 0, .taskMinutes = 0}},
+        ReadableCase{
+            R"({"timed_minutes": 9223372036854775807, "task_minutes": -9223372036854775808})",
+            {.timedMinutes = kInt64Max, .taskMinutes = kInt64Min}},
+        // Beyond the 64-bit range: the nearest bound.
+        ReadableCase{R"({"timed_minutes": 18446744073709551615})", {.timedMinutes = kInt64Max}},
+        ReadableCase{R"({"timed_minutes": 9.3e18, "task_minutes": -9.3e18})",
+                     {.timedMinutes = kInt64Max, .taskMinutes = kInt64Min}},
+        ReadableCase{R"({"timed_minutes": 1e300, "task_minutes": -1e300})",
+                     {.timedMinutes = kInt64Max, .taskMinutes = kInt64Min}},
+        // Booleans.
+        ReadableCase{R"({"hotkey_enabled": false, "onboarding_seen": true})",
+                     {.hotkeyEnabled = false, .onboardingSeen = true}},
+        ReadableCase{R"({"hotkey_enabled": null, "sound_enabled": null})", {}},
+        ReadableCase{R"({"pomodoro_enabled": true})", {.pomodoroEnabled = true}},
+        // Text: a string as it is, anything else in its JSON text form.
+        ReadableCase{R"({"custom_sound_path": "C:\\Users\\Zoë\\ding.mp3"})",
+                     {.customSoundPath = "C:\\Users\\Zo\xc3\xab\\ding.mp3"}},
+        ReadableCase{R"({"custom_sound_path": 5})", {.customSoundPath = "5"}},
+        ReadableCase{R"({"custom_sound_path": true, "theme_mode": 7.5})",
+                     {.customSoundPath = "true", .themeMode = "7.5"}},
+        ReadableCase{R"({"ui_density": [1, "a"], "theme_mode": {"b": null}})",
+                     {.themeMode = R"({"b":null})", .uiDensity = R"([1,"a"])"}},
+        ReadableCase{R"({"custom_sound_path": null, "theme_mode": null})", {}},
+        ReadableCase{R"({"theme_mode": "light", "ui_density": ""})",
+                     {.themeMode = "light", .uiDensity = ""}}));
+
+class UnreadableSettings : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(UnreadableSettings, AreRefusedAsAWhole) {
+    EXPECT_THROW(AppSettings::fromJson(ordered_json::parse(GetParam())), UnreadableJson)
+        << GetParam();
+}
+
+INSTANTIATE_TEST_SUITE_P(AppSettings, UnreadableSettings,
+                         ::testing::Values("null", "[]", "5", R"("settings")",
+                                           R"({"interval_seconds": "30"})",
+                                           R"({"interval_seconds": true, "task_minutes": 40})",
+                                           R"({"timed_minutes": [1]})", R"({"task_minutes": {}})",
+                                           R"({"hotkey_enabled": 0})",
+                                           R"({"hotkey_enabled": "true"})",
+                                           R"({"pomodoro_enabled": []})"));
+
+// A text form is written recursively, one level at a time: a value nested deeper than any real
+// setting is refused instead of exhausting the stack.
+TEST(AppSettings, DeeplyNestedTextFormIsUnreadable) {
+    const auto nested = [](int depth) {
+        return ordered_json::parse(R"({"custom_sound_path": )" + std::string(depth, '[') +
+                                   std::string(depth, ']') + "}");
+    };
+    EXPECT_EQ(AppSettings::fromJson(nested(3)).customSoundPath, "[[[]]]");
+    EXPECT_THROW(AppSettings::fromJson(nested(100000)), UnreadableJson);
+}
+
+TEST(AppSettings, ANaNHasNoIntegerPart) {
+    ordered_json object = {{"interval_seconds", std::numeric_limits<double>::quiet_NaN()}};
+    EXPECT_THROW(AppSettings::fromJson(object), UnreadableJson);
+}
+
+TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
+    const AppSettings changed{
+        .intervalSeconds = 45,
+        .timedMinutes = 90,
+        .startWithWindows = true,
+        .hotkeyEnabled = false,
+        .soundEnabled = false,
+        .taskMinutes = 50,
+        .customSoundPath = "D:\\Klänge\\gong.wav",
+        .onboardingSeen = true,
+        .batteryAutoOffEnabled = true,
+        .batteryThresholdPercent = 30,
+        .stillOnReminderHours = 0,
+        .pomodoroEnabled = true,
+        .pomodoroFocusMinutes = 50,
+        .pomodoroBreakMinutes = 10,
+        .themeMode = "light",
+        .uiDensity = "comfortable",
+    };
+    const ordered_json json = changed.toJson();
+    EXPECT_EQ(json.dump(),
+              R"({"interval_seconds":45,"timed_minutes":90,"start_with_windows":true,)"
+              R"("hotkey_enabled":false,"sound_enabled":false,"task_minutes":50,)"
+              R"("custom_sound_path":"D:\\Klänge\\gong.wav","onboarding_seen":true,)"
+              R"("battery_auto_off_enabled":true,"battery_threshold_percent":30,)"
+              R"("still_on_reminder_hours":0,"pomodoro_enabled":true,)"
+              R"("pomodoro_focus_minutes":50,"pomodoro_break_minutes":10,"theme_mode":"light",)"
+              R"("ui_density":"comfortable"})");
+    EXPECT_EQ(AppSettings::fromJson(json), changed);
+}
+
+}  // namespace
+}  // namespace lumivo

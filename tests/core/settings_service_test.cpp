@@ -1,0 +1,227 @@
+#include "core/services/settings_service.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <system_error>
+#include <vector>
+
+#include "core/path_text.h"
+#include "core/platform/user_folders.h"
+#include "support/file_bytes.h"
+#include "support/temp_profile.h"
+
+namespace lumivo {
+namespace {
+
+using testing::readBytes;
+using testing::writeBytes;
+
+constexpr const char* kDefaultFile = R"({
+  "interval_seconds": 20,
+  "timed_minutes": 0,
+  "start_with_windows": false,
+  "hotkey_enabled": true,
+  "sound_enabled": true,
+  "task_minutes": 25,
+  "custom_sound_path": "",
+  "onboarding_seen": false,
+  "battery_auto_off_enabled": false,
+  "battery_threshold_percent": 15,
+  "still_on_reminder_hours": 4,
+  "pomodoro_enabled": false,
+  "pomodoro_focus_minutes": 25,
+  "pomodoro_break_minutes": 5,
+  "theme_mode": "dark",
+  "ui_density": "compact"
+})";
+
+class SettingsServiceTest : public ::testing::Test {
+protected:
+    std::filesystem::path settingsFile() const { return profile_.dataDir() / "settings.json"; }
+
+    // A settings file that is there before the program starts.
+    void givenFile(std::string_view text) {
+        std::filesystem::create_directories(profile_.dataDir());
+        writeBytes(settingsFile(), text);
+    }
+
+    testing::TempProfile profile_;
+    SettingsService service_;
+};
+
+TEST_F(SettingsServiceTest, WithoutAFileWritesTheDefaults) {
+    service_.load();
+    EXPECT_EQ(service_.settings, AppSettings{});
+    EXPECT_EQ(readBytes(settingsFile()), kDefaultFile);
+}
+
+TEST_F(SettingsServiceTest, ReadsTheFileWithoutRewritingIt) {
+    const std::string text =
+        R"({"interval_seconds": 7.9, "custom_sound_path": 5, "battery_threshold_percent": 0,)"
+        R"( "still_on_reminder_hours": -5, "theme_mode": "light", "extra": [1]})";
+    givenFile(text);
+    service_.load();
+
+    AppSettings expected;
+    expected.intervalSeconds = 7;
+    expected.customSoundPath = "5";
+    expected.batteryThresholdPercent = 0;
+    expected.stillOnReminderHours = -5;
+    expected.themeMode = "light";
+    EXPECT_EQ(service_.settings, expected);
+    EXPECT_EQ(readBytes(settingsFile()), text);
+}
+
+// The broken file stays as it is until something is saved, and is then replaced whole.
+TEST_F(SettingsServiceTest, UnreadableFileGivesDefaultsAndIsLeftAlone) {
+    using namespace std::string_literals;
+    for (const std::string& text : std::vector<std::string>{
+             "", "null", "[]", "{", "\"text\"", R"({"interval_seconds": "30", "task_minutes": 40})",
+             R"({"pomodoro_enabled": 1})", "{\"theme_mode\": \"\xff\"}", "\xff\xfe{\0}"s,
+             R"({"task_minutes": 1e999})",
+             // Reading a file nested this deeply would overflow the stack.
+             R"({"future": )" + std::string(20000, '[') + std::string(20000, ']') +
+                 R"(, "task_minutes": 40})"}) {
+        givenFile(text);
+        SettingsService service;
+        service.load();
+        EXPECT_EQ(service.settings, AppSettings{}) << text;
+        EXPECT_EQ(readBytes(settingsFile()), text);
+
+        service.save();
+        EXPECT_EQ(readBytes(settingsFile()), kDefaultFile);
+    }
+}
+
+TEST_F(SettingsServiceTest, PomodoroIsTurnedOffAndSavedAtOnce) {
+    givenFile(R"({"pomodoro_enabled": true, "pomodoro_focus_minutes": 50, "old_key": 1})");
+    service_.load();
+    EXPECT_FALSE(service_.settings.pomodoroEnabled);
+    EXPECT_EQ(service_.settings.pomodoroFocusMinutes, 50);
+
+    std::string expected = kDefaultFile;
+    expected.replace(expected.find("\"pomodoro_focus_minutes\": 25"), 28,
+                     "\"pomodoro_focus_minutes\": 50");
+    EXPECT_EQ(readBytes(settingsFile()), expected);
+}
+
+TEST_F(SettingsServiceTest, UnknownKeyIsGoneAfterTheNextSave) {
+    const std::string text = R"({"task_minutes": 40, "future_key": "kept until saved"})";
+    givenFile(text);
+    service_.load();
+    EXPECT_EQ(readBytes(settingsFile()), text);
+
+    service_.save();
+    const std::string saved = readBytes(settingsFile());
+    EXPECT_EQ(saved.find("future_key"), std::string::npos);
+    EXPECT_NE(saved.find("\"task_minutes\": 40,"), std::string::npos);
+}
+
+TEST_F(SettingsServiceTest, SaveWritesTheChangedFieldsAsUtf8WithoutEscapes) {
+    service_.load();
+    service_.settings.customSoundPath = "C:\\Users\\Zo\xc3\xab\\M\xc3\xbasica\\\xe2\x98\x95.mp3";
+    service_.settings.intervalSeconds = 45;
+    service_.save();
+
+    const std::string saved = readBytes(settingsFile());
+    EXPECT_NE(saved.find("\"interval_seconds\": 45,"), std::string::npos);
+    EXPECT_NE(saved.find("\"custom_sound_path\": \"C:\\\\Users\\\\Zo\xc3\xab\\\\M\xc3\xbasica\\\\"
+                         "\xe2\x98\x95.mp3\","),
+              std::string::npos)
+        << saved;
+    EXPECT_EQ(saved.front(), '{');  // no byte-order mark
+    EXPECT_EQ(saved.back(), '}');   // no newline at the end
+
+    SettingsService reread;
+    reread.load();
+    EXPECT_EQ(reread.settings, service_.settings);
+}
+
+// Text that is not UTF-8 (a path converted badly, say) is saved with replacement characters.
+TEST_F(SettingsServiceTest, InvalidUtf8InATextFieldStillSaves) {
+    service_.load();
+    service_.settings.themeMode = "da\xffrk";
+    ASSERT_NO_THROW(service_.save());
+    EXPECT_NE(readBytes(settingsFile()).find("\"theme_mode\": \"da\xef\xbf\xbdrk\""),
+              std::string::npos);
+}
+
+TEST_F(SettingsServiceTest, SaveBeforeLoadIsAProgrammingError) {
+    EXPECT_THROW(service_.save(), std::logic_error);
+    EXPECT_FALSE(std::filesystem::exists(settingsFile()));
+}
+
+TEST_F(SettingsServiceTest, SaveRecreatesAFolderRemovedMeanwhile) {
+    service_.load();
+    std::filesystem::remove_all(profile_.dataDir());
+    service_.save();
+    EXPECT_EQ(readBytes(settingsFile()), kDefaultFile);
+}
+
+// A settings "file" that is a folder can be neither read nor replaced: defaults in memory, and
+// the save names the file it could not write.
+TEST_F(SettingsServiceTest, FailedSaveNamesTheFile) {
+    std::filesystem::create_directories(settingsFile());
+    service_.load();
+    EXPECT_EQ(service_.settings, AppSettings{});
+    try {
+        service_.save();
+        FAIL() << "save() succeeded";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find(pathText(settingsFile())), std::string::npos)
+            << e.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(settingsFile()));
+}
+
+TEST_F(SettingsServiceTest, DataFolderIsBelowTheUserProfile) {
+    const auto folder = SettingsService::appDataDir();
+    EXPECT_EQ(folder, profile_.folder() / "AppData" / "Roaming" / "Lumivo");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+TEST_F(SettingsServiceTest, DataFolderThatCannotBeCreatedNamesFolderAndCause) {
+    const auto blocker = profile_.folder() / "not-a-folder";
+    writeBytes(blocker, "a file where the profile should be");
+    const testing::ScopedEnvironment profile("USERPROFILE", blocker);
+    const auto folder = blocker / "AppData" / "Roaming" / "Lumivo";
+
+    try {
+        SettingsService service;
+        service.load();
+        FAIL() << "load() succeeded";
+    } catch (const std::system_error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(pathText(folder)), std::string::npos) << message;
+        EXPECT_NE(message.find(e.code().message()), std::string::npos) << message;
+        EXPECT_TRUE(e.code());
+    }
+}
+
+#ifndef _WIN32
+// Without USERPROFILE the same three names go below the platform's application-support folder.
+TEST_F(SettingsServiceTest, WithoutUserProfileUsesTheApplicationSupportFolder) {
+    const auto support = profile_.folder() / "support";
+    const testing::ScopedEnvironment data("XDG_DATA_HOME", support);
+    for (const std::optional<std::filesystem::path>& value :
+         {std::optional<std::filesystem::path>{}, std::optional<std::filesystem::path>{""}}) {
+        const testing::ScopedEnvironment unset("USERPROFILE", value);
+        const auto folder = SettingsService::appDataDir();
+        EXPECT_EQ(folder, support / "AppData" / "Roaming" / "Lumivo");
+        EXPECT_TRUE(std::filesystem::is_directory(folder));
+    }
+}
+#else
+// On Windows the fallback is the real roaming folder, which a test must not create folders in:
+// only its lookup is checked.
+TEST_F(SettingsServiceTest, ApplicationSupportFolderIsTheRoamingFolder) {
+    const auto folder = platform::applicationSupportFolder();
+    EXPECT_TRUE(folder.is_absolute());
+    EXPECT_EQ(folder.filename(), "Roaming");
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+#endif
+
+}  // namespace
+}  // namespace lumivo

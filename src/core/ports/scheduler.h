@@ -25,14 +25,14 @@ public:
 class ScheduledTimer {
 public:
     ScheduledTimer() = default;
-    ScheduledTimer(Scheduler& scheduler, TimerId id) : scheduler_(&scheduler), id_(id) {}
+    ScheduledTimer(Scheduler& scheduler, TimerId id) : _scheduler(&scheduler), _id(id) {}
     ScheduledTimer(ScheduledTimer&& other) noexcept
-        : scheduler_(std::exchange(other.scheduler_, nullptr)), id_(other.id_) {}
+        : _scheduler(std::exchange(other._scheduler, nullptr)), _id(other._id) {}
     ScheduledTimer& operator=(ScheduledTimer&& other) noexcept {
         if (this != &other) {
             reset();
-            scheduler_ = std::exchange(other.scheduler_, nullptr);
-            id_ = other.id_;
+            _scheduler = std::exchange(other._scheduler, nullptr);
+            _id = other._id;
         }
         return *this;
     }
@@ -40,15 +40,15 @@ public:
     ScheduledTimer& operator=(const ScheduledTimer&) = delete;
     ~ScheduledTimer() { reset(); }
 
-    explicit operator bool() const { return scheduler_ != nullptr; }
+    explicit operator bool() const { return _scheduler != nullptr; }
 
     void reset() {
-        if (scheduler_) std::exchange(scheduler_, nullptr)->cancel(id_);
+        if (_scheduler) std::exchange(_scheduler, nullptr)->cancel(_id);
     }
 
 private:
-    Scheduler* scheduler_ = nullptr;
-    TimerId id_ = 0;
+    Scheduler* _scheduler = nullptr;
+    TimerId _id = 0;
 };
 
 }  // namespace lumivo

@@ -1,0 +1,65 @@
+#include "app_settings.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/services/json_values.h"
+
+namespace lumivo {
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// The file's keys in the file's order, in one place for reading and writing.
+template <class Settings, class Visit>
+void forEachField(Settings& s, Visit&& visit) {
+    visit("interval_seconds", s.intervalSeconds);
+    visit("timed_minutes", s.timedMinutes);
+    visit("start_with_windows", s.startWithWindows);
+    visit("hotkey_enabled", s.hotkeyEnabled);
+    visit("sound_enabled", s.soundEnabled);
+    visit("task_minutes", s.taskMinutes);
+    visit("custom_sound_path", s.customSoundPath);
+    visit("onboarding_seen", s.onboardingSeen);
+    visit("battery_auto_off_enabled", s.batteryAutoOffEnabled);
+    visit("battery_threshold_percent", s.batteryThresholdPercent);
+    visit("still_on_reminder_hours", s.stillOnReminderHours);
+    visit("pomodoro_enabled", s.pomodoroEnabled);
+    visit("pomodoro_focus_minutes", s.pomodoroFocusMinutes);
+    visit("pomodoro_break_minutes", s.pomodoroBreakMinutes);
+    visit("theme_mode", s.themeMode);
+    visit("ui_density", s.uiDensity);
+}
+
+void readField(const ordered_json& value, const char* key, std::int64_t& field) {
+    field = integerPartOf(value, key);
+}
+
+void readField(const ordered_json& value, const char* key, bool& field) {
+    if (!value.is_boolean()) throwUnreadable(key, "is not a boolean");
+    field = value.get<bool>();
+}
+
+void readField(const ordered_json& value, const char* key, std::string& field) {
+    field = textFormOf(value, key);
+}
+
+}  // namespace
+
+AppSettings AppSettings::fromJson(const ordered_json& object) {
+    if (!object.is_object()) throw UnreadableJson("the settings are not a JSON object");
+    AppSettings settings;
+    forEachField(settings, [&object](const char* key, auto& field) {
+        const auto found = object.find(key);
+        if (found != object.end() && !found->is_null()) readField(*found, key, field);
+    });
+    return settings;
+}
+
+ordered_json AppSettings::toJson() const {
+    ordered_json object = ordered_json::object();
+    forEachField(*this, [&object](const char* key, const auto& field) { object[key] = field; });
+    return object;
+}
+
+}  // namespace lumivo

@@ -1,0 +1,69 @@
+#include "settings_service.h"
+
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <system_error>
+
+#include "core/atomic_file.h"
+#include "core/path_text.h"
+#include "core/platform/user_folders.h"
+#include "core/services/json_values.h"
+
+namespace lumivo {
+
+namespace {
+
+void createFolder(const std::filesystem::path& folder, const char* what) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw std::system_error(
+            error, std::string("Cannot create the ") + what + " \"" + pathText(folder) + "\"");
+    }
+}
+
+// The settings in the file, or none when the file cannot be read, decoded or used.
+std::optional<AppSettings> readSettings(const std::filesystem::path& file) {
+    try {
+        return AppSettings::fromJson(decodeJsonText(readFile(file)));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::filesystem::path SettingsService::appDataDir() {
+    const auto profile = platform::userProfileFolder();
+    const std::filesystem::path base = profile ? *profile : platform::applicationSupportFolder();
+    const std::filesystem::path folder = base / "AppData" / "Roaming" / "Lumivo";
+    createFolder(folder, "data folder");
+    return folder;
+}
+
+void SettingsService::load() {
+    _file = appDataDir() / "settings.json";
+
+    std::error_code error;
+    // A file whose existence cannot even be checked is treated as there but unreadable: it is
+    // left alone rather than replaced by defaults.
+    if (!std::filesystem::exists(*_file, error) && !error) {
+        settings = AppSettings{};
+        save();
+        return;
+    }
+
+    settings = readSettings(*_file).value_or(AppSettings{});
+    if (settings.pomodoroEnabled) {
+        settings.pomodoroEnabled = false;
+        save();
+    }
+}
+
+void SettingsService::save() {
+    if (!_file) throw std::logic_error("SettingsService::save() called before load()");
+    createFolder(_file->parent_path(), "settings folder");
+    writeFileAtomically(*_file, encodeJsonText(settings.toJson()));
+}
+
+}  // namespace lumivo

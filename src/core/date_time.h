@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/ports/clock.h"
+
+namespace lumivo {
+
+// An instant as the history file spells it. Times this program takes from its clock are local
+// and written without a zone; a time read with a zone ("Z" or an offset) remembers that, so it is
+// written back in UTC with a trailing "Z".
+struct DateTime {
+    TimePoint time{};
+    bool utc = false;
+
+    bool operator==(const DateTime&) const = default;
+};
+
+// "YYYY-MM-DDTHH:MM:SS.mmm", then three more digits when the microseconds are not zero, then
+// "Z" for a UTC time. Digits below the microsecond are dropped. An instant that the platform
+// cannot express in local time is written in UTC, with its "Z", rather than lost.
+std::string formatDateTime(const DateTime& value);
+
+// Reads "YYYY-MM-DD", optionally followed by 'T' or a space and "HH:MM", ":SS", a fraction of
+// any length after '.' or ',' (digits beyond the microsecond are dropped), and a zone: "Z", "z",
+// "+HH:MM", "+HHMM" or "+HH" (or '-'). Without a zone the text is a local time. Anything else,
+// an impossible date or time, or an instant the clock cannot hold, gives none.
+std::optional<DateTime> parseDateTime(std::string_view text);
+
+}  // namespace lumivo

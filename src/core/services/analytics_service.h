@@ -1,0 +1,48 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "core/ports/clock.h"
+#include "core/services/session_record.h"
+
+namespace lumivo {
+
+// The history of finished awake sessions, in memory and in "analytics.json" beside the settings.
+class AnalyticsService {
+public:
+    static constexpr std::size_t kMaxSessions = 200;
+    static constexpr std::int64_t kMaxMinutes = 100000;
+
+    explicit AnalyticsService(const Clock& clock);
+
+    // The program's one history, on the system clock, created on first use.
+    static AnalyticsService& instance();
+
+    std::vector<SessionRecord> sessions;  // oldest first
+
+    // Points the service at "analytics.json" in the data folder and reads it. What cannot be
+    // read is never reported: the history keeps the records read before the first fault.
+    // Throws only when the data folder cannot be found or created.
+    void load();
+
+    // Remembers now as the start of the session in progress (a second call replaces it).
+    void sessionStarted();
+
+    // Records the session in progress, if any, keeps the newest 200 records and rewrites the
+    // file. Throws std::system_error when the write fails; the record stays in memory and is
+    // written with the next session.
+    void sessionEnded();
+
+private:
+    void _persist();
+
+    const Clock& _clock;
+    std::optional<std::filesystem::path> _historyFile;  // none until load(): nothing is written
+    std::optional<TimePoint> _currentStart;
+    // The file holds what load() could not read: it is copied aside before it is replaced.
+    bool _keepFileAside = false;
+};
+
+}  // namespace lumivo

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/date_time.h"
+
+namespace lumivo {
+
+// One finished awake session of the history.
+struct SessionRecord {
+    DateTime startedAt;
+    DateTime endedAt;
+    std::int64_t minutes = 0;  // whole minutes from start to end; not range-checked on reading
+
+    // {"started_at", "ended_at", "minutes"}, in that order.
+    nlohmann::ordered_json toJson() const;
+
+    // The times are parsed from the values' text form; "minutes" absent or null gives 0 and a
+    // number its integer part. Throws UnreadableJson when `object` is not an object, a time is
+    // missing or does not parse, or "minutes" is not a number.
+    static SessionRecord fromJson(const nlohmann::ordered_json& object);
+
+    bool operator==(const SessionRecord&) const = default;
+};
+
+}  // namespace lumivo

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "core/services/app_settings.h"
+
+namespace lumivo {
+
+// Owns the settings record and its file "settings.json" in the per-user data folder, and finds
+// (and creates) that folder for the whole program. Every caller changes fields of `settings` in
+// place and then calls save().
+class SettingsService {
+public:
+    SettingsService() = default;
+
+    AppSettings settings;
+
+    // Reads "settings.json", or creates it with the defaults when there is none. A file that
+    // cannot be read or decoded leaves all defaults in memory and the file untouched until the
+    // next save(). A "pomodoro_enabled" that reads true is turned off and saved at once.
+    // Throws when the data folder cannot be found or created, or a needed save fails.
+    void load();
+
+    // Writes `settings` to the file, atomically. Throws std::logic_error before load(), and
+    // std::system_error naming the file or folder when it cannot be written.
+    void save();
+
+    // The per-user data folder: USERPROFILE\AppData\Roaming\Lumivo, or the same three names below
+    // the platform's application-support folder when USERPROFILE is not set. Created with its
+    // parents when missing; throws std::system_error naming the folder when that fails.
+    static std::filesystem::path appDataDir();
+
+private:
+    std::optional<std::filesystem::path> _file;
+};
+
+}  // namespace lumivo

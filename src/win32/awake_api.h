@@ -1,0 +1,29 @@
+#pragma once
+
+#include <objbase.h>
+#include <windows.h>
+
+#include "core/power_info.h"
+
+namespace lumivo::win32 {
+
+// The system entry points behind the awake primitives. The program uses the table resolved from
+// the system libraries; tests hand in their own to reach paths a healthy system never takes.
+struct AwakeApi {
+    decltype(&::SetThreadExecutionState) setThreadExecutionState;
+    decltype(&::SendInput) sendInput;
+    decltype(&::Sleep) sleep;
+    decltype(&::GetSystemPowerStatus) getSystemPowerStatus;
+    decltype(&::CoTaskMemAlloc) coTaskMemAlloc;
+    decltype(&::CoTaskMemFree) coTaskMemFree;
+};
+
+// Resolved on first use from kernel32, user32 and ole32, which then stay loaded for the life of
+// the process. Throws std::runtime_error when a library or an export cannot be found.
+const AwakeApi& systemAwakeApi();
+
+void setLumivo(const AwakeApi& api, bool on);
+void jiggleCursor(const AwakeApi& api);
+PowerInfo getPowerInfo(const AwakeApi& api);
+
+}  // namespace lumivo::win32
