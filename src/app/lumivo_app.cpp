@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/brand.h"
+#include "ui/brand.h"
 #include "app/config.h"
 #include "core/services/lumivo_service.h"
 

@@ -1,8 +1,23 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace lumivo {
+
+// A text style of the page: every text is Consolas ("mono") in one of a few sizes.
+struct TextStyle {
+    float size;  // logical pixels at 96 DPI
+    std::uint32_t color;
+    int weight;
+    float lineHeight;  // multiple of size
+
+    TextStyle withHeight(float height) const {
+        TextStyle style = *this;
+        style.lineHeight = height;
+        return style;
+    }
+};
 
 // The one palette, by role, as opaque 0xAARRGGBB values.
 struct Brand {
@@ -22,6 +37,15 @@ struct Brand {
     static constexpr std::uint32_t pillOffBorder = 0xFFB8C0CC;
     static constexpr std::uint32_t pillOffText = 0xFF8A93A1;
     static constexpr std::uint32_t secondary = 0xFF03DAC6;
+
+    static constexpr const wchar_t* monoFamily = L"Consolas";
+    static constexpr int normal = 400;
+    static constexpr int bold = 700;
+
+    static constexpr TextStyle mono(float size, std::optional<std::uint32_t> color = {},
+                                    std::optional<int> weight = {}) {
+        return TextStyle{size, color.value_or(textPrimary), weight.value_or(normal), 1.15f};
+    }
 };
 
 // GDI's COLORREF (0x00BBGGRR) for an ARGB palette colour.

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "ui/brand.h"
+#include "ui/widgets/widget.h"
+
+namespace lumivo {
+
+// How a button looks; colours are ARGB, and the fill may be translucent (accent at 12 %).
+struct ButtonLook {
+    std::optional<std::uint32_t> fill;     // none: the parent's background shows
+    std::optional<std::uint32_t> outline;  // one device pixel
+    TextStyle label;
+};
+
+// A button drawn by the program: power button, small panel buttons, footer links, dialog actions.
+// Clicks (mouse, Space/Enter while focused, BM_CLICK) call onClick; a disabled button is drawn
+// with its label at reduced opacity and ignores input.
+class FlatButton final : public Widget {
+public:
+    struct CreateArgs {
+        HWND parent{};
+        int id{};
+        std::wstring label;
+        ButtonLook look;
+    };
+    explicit FlatButton(const CreateArgs& args);
+
+    void setLabel(const std::wstring& label);
+    void setLook(const ButtonLook& look);
+    const std::wstring& label() const { return _label; }
+
+    // Width the label needs at 96 DPI, plus padding, for buttons "as wide as their label".
+    int naturalWidth96() const;
+
+    std::function<void()> onClick;
+
+private:
+    std::wstring _label;
+    ButtonLook _look;
+};
+
+}  // namespace lumivo

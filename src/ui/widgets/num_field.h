@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ui/widgets/widget.h"
+
+namespace lumivo {
+
+// Keeps only the digits 0-9 of text, in their order: what a numeric field lets through.
+std::wstring digitsOnly(std::wstring_view text);
+
+// A numeric text field: an EDIT control, centred mono 11 text on `panel` with a `border`
+// outline in every state, that accepts only digits whether typed or pasted (pasted "a1b2"
+// becomes "12"); no length limit. A disabled field cannot be edited.
+class NumField final : public Widget {
+public:
+    struct CreateArgs {
+        HWND parent{};
+        int id{};
+        std::wstring text;
+    };
+    explicit NumField(const CreateArgs& args);
+
+    std::wstring text() const;
+    void setText(const std::wstring& text);
+};
+
+}  // namespace lumivo
