@@ -96,14 +96,14 @@ std::string compose(const CalendarFields& f, long long micros, bool utc) {
 // Reads the text left to right; every step either consumes what it expects or reports none.
 class TextReader {
 public:
-    explicit TextReader(std::string_view text) : text_(text) {}
+    explicit TextReader(std::string_view text) : _text(text) {}
 
-    bool atEnd() const { return pos_ == text_.size(); }
-    bool nextIsDigit() const { return !atEnd() && isDigit(text_[pos_]); }
+    bool atEnd() const { return _pos == _text.size(); }
+    bool nextIsDigit() const { return !atEnd() && isDigit(_text[_pos]); }
 
     bool accept(char c) {
-        if (atEnd() || text_[pos_] != c) return false;
-        ++pos_;
+        if (atEnd() || _text[_pos] != c) return false;
+        ++_pos;
         return true;
     }
 
@@ -112,7 +112,7 @@ public:
         int value = 0;
         for (int i = 0; i < count; ++i) {
             if (!nextIsDigit()) return std::nullopt;
-            value = value * 10 + (text_[pos_++] - '0');
+            value = value * 10 + (_text[_pos++] - '0');
         }
         return value;
     }
@@ -123,7 +123,7 @@ public:
         int micros = 0;
         int scale = 100000;
         while (nextIsDigit()) {
-            micros += (text_[pos_++] - '0') * scale;
+            micros += (_text[_pos++] - '0') * scale;
             scale /= 10;
         }
         return micros;
@@ -132,8 +132,8 @@ public:
 private:
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-    std::string_view text_;
-    std::size_t pos_ = 0;
+    std::string_view _text;
+    std::size_t _pos = 0;
 };
 
 // "Z", "+HH:MM", "+HHMM" or "+HH" (or '-'), as minutes east of UTC; none for no zone at all.

@@ -40,35 +40,35 @@ std::vector<std::int64_t> minutesOf(const std::vector<SessionRecord>& sessions) 
 
 class AnalyticsServiceTest : public ::testing::Test {
 protected:
-    std::filesystem::path historyFile() const { return profile_.dataDir() / "analytics.json"; }
-    std::filesystem::path asideFile() const { return profile_.dataDir() / "analytics.json.bad"; }
+    std::filesystem::path historyFile() const { return _profile.dataDir() / "analytics.json"; }
+    std::filesystem::path asideFile() const { return _profile.dataDir() / "analytics.json.bad"; }
 
     void givenHistory(std::string_view text) {
-        std::filesystem::create_directories(profile_.dataDir());
+        std::filesystem::create_directories(_profile.dataDir());
         writeBytes(historyFile(), text);
     }
 
     void recordSession(std::chrono::system_clock::duration length) {
-        history_.sessionStarted();
-        clock_.advance(length);
-        history_.sessionEnded();
+        _history.sessionStarted();
+        _clock.advance(length);
+        _history.sessionEnded();
     }
 
     std::size_t recordsOnDisk() const {
         return nlohmann::json::parse(readBytes(historyFile())).at("sessions").size();
     }
 
-    testing::TempProfile profile_;
-    testing::ManualClock clock_{testing::ManualClock().now() + 123456us + 789ns};
-    AnalyticsService history_{clock_};
+    testing::TempProfile _profile;
+    testing::ManualClock _clock{testing::ManualClock().now() + 123456us + 789ns};
+    AnalyticsService _history{_clock};
 };
 
 TEST_F(AnalyticsServiceTest, FirstSessionCreatesTheFileWithLocalTimes) {
-    history_.load();
-    EXPECT_TRUE(history_.sessions.empty());
+    _history.load();
+    EXPECT_TRUE(_history.sessions.empty());
     EXPECT_FALSE(std::filesystem::exists(historyFile()));
 
-    const TimePoint start = std::chrono::floor<std::chrono::microseconds>(clock_.now());
+    const TimePoint start = std::chrono::floor<std::chrono::microseconds>(_clock.now());
     recordSession(61s);
 
     const std::string startText = formatDateTime({start, false});
@@ -101,63 +101,63 @@ TEST_F(AnalyticsServiceTest, MinutesAreWholeAndBounded) {
         {100001min, 100000},
         {std::chrono::hours(24 * 365 * 100), 100000},
     };
-    history_.load();
+    _history.load();
     for (const auto& c : cases) {
         recordSession(c.length);
-        EXPECT_EQ(history_.sessions.back().minutes, c.minutes) << c.length.count();
+        EXPECT_EQ(_history.sessions.back().minutes, c.minutes) << c.length.count();
     }
     EXPECT_EQ(recordsOnDisk(), std::size(cases));
 }
 
 TEST_F(AnalyticsServiceTest, EndWithoutAStartWritesNothing) {
-    history_.load();
-    history_.sessionEnded();
-    EXPECT_TRUE(history_.sessions.empty());
+    _history.load();
+    _history.sessionEnded();
+    EXPECT_TRUE(_history.sessions.empty());
     EXPECT_FALSE(std::filesystem::exists(historyFile()));
 
     recordSession(5min);
     const std::string written = readBytes(historyFile());
-    history_.sessionEnded();  // the session was already recorded
-    EXPECT_EQ(history_.sessions.size(), 1u);
+    _history.sessionEnded();  // the session was already recorded
+    EXPECT_EQ(_history.sessions.size(), 1u);
     EXPECT_EQ(readBytes(historyFile()), written);
 }
 
 TEST_F(AnalyticsServiceTest, ASecondStartReplacesTheFirst) {
-    history_.load();
-    history_.sessionStarted();
-    clock_.advance(10min);
+    _history.load();
+    _history.sessionStarted();
+    _clock.advance(10min);
     recordSession(3min);
-    EXPECT_EQ(minutesOf(history_.sessions), std::vector<std::int64_t>{3});
+    EXPECT_EQ(minutesOf(_history.sessions), std::vector<std::int64_t>{3});
 }
 
 TEST_F(AnalyticsServiceTest, NothingIsWrittenBeforeLoad) {
     recordSession(2min);
-    EXPECT_EQ(history_.sessions.size(), 1u);
-    EXPECT_FALSE(std::filesystem::exists(profile_.dataDir()));
+    EXPECT_EQ(_history.sessions.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(_profile.dataDir()));
 }
 
 TEST_F(AnalyticsServiceTest, KeepsTheNewest200) {
     givenHistory(historyOf(200));
-    history_.load();
-    ASSERT_EQ(history_.sessions.size(), 200u);
+    _history.load();
+    ASSERT_EQ(_history.sessions.size(), 200u);
 
     recordSession(7min);
-    ASSERT_EQ(history_.sessions.size(), 200u);
-    EXPECT_EQ(history_.sessions.front().minutes, 1);
-    EXPECT_EQ(history_.sessions.back().minutes, 7);
-    EXPECT_FALSE(history_.sessions.back().startedAt.utc);
+    ASSERT_EQ(_history.sessions.size(), 200u);
+    EXPECT_EQ(_history.sessions.front().minutes, 1);
+    EXPECT_EQ(_history.sessions.back().minutes, 7);
+    EXPECT_FALSE(_history.sessions.back().startedAt.utc);
     EXPECT_EQ(recordsOnDisk(), 200u);
 }
 
 TEST_F(AnalyticsServiceTest, LongerHistoryIsLoadedWholeAndCappedAtTheNextSession) {
     givenHistory(historyOf(250));
-    history_.load();
-    EXPECT_EQ(history_.sessions.size(), 250u);
+    _history.load();
+    EXPECT_EQ(_history.sessions.size(), 250u);
 
     recordSession(7min);
-    ASSERT_EQ(history_.sessions.size(), 200u);
-    EXPECT_EQ(history_.sessions.front().minutes, 51);
-    EXPECT_EQ(history_.sessions.back().minutes, 7);
+    ASSERT_EQ(_history.sessions.size(), 200u);
+    EXPECT_EQ(_history.sessions.front().minutes, 51);
+    EXPECT_EQ(_history.sessions.back().minutes, 7);
     EXPECT_EQ(recordsOnDisk(), 200u);
 }
 
@@ -167,7 +167,7 @@ TEST_F(AnalyticsServiceTest, TimesReadWithAZoneAreWrittenBackInUtc) {
          "minutes": 0},
         {"started_at": "2025-03-01T09:30:05.000042", "ended_at": "2025-03-01 09:45",
          "minutes": 15}]})");
-    history_.load();
+    _history.load();
     recordSession(1min);
 
     const auto written = nlohmann::json::parse(readBytes(historyFile())).at("sessions");
@@ -193,8 +193,8 @@ class HistoryFile : public AnalyticsServiceTest, public ::testing::WithParamInte
 TEST_P(HistoryFile, IsReadAsFarAsPossibleAndKeptAsideWhenNotWhole) {
     const auto& c = GetParam();
     givenHistory(c.text);
-    ASSERT_NO_THROW(history_.load());
-    EXPECT_EQ(minutesOf(history_.sessions), c.minutesRead);
+    ASSERT_NO_THROW(_history.load());
+    EXPECT_EQ(minutesOf(_history.sessions), c.minutesRead);
     EXPECT_EQ(readBytes(historyFile()), c.text);
 
     writeBytes(asideFile(), "an older copy");
@@ -272,9 +272,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The record stays in memory when the file cannot be written, and goes with the next session.
 TEST_F(AnalyticsServiceTest, FailedWriteIsReportedAndTheRecordKept) {
     std::filesystem::create_directories(historyFile());  // a folder where the file belongs
-    history_.load();
+    _history.load();
     EXPECT_THROW(recordSession(4min), std::system_error);
-    EXPECT_EQ(minutesOf(history_.sessions), std::vector<std::int64_t>{4});
+    EXPECT_EQ(minutesOf(_history.sessions), std::vector<std::int64_t>{4});
 
     std::filesystem::remove(historyFile());
     recordSession(5min);

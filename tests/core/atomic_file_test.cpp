@@ -31,7 +31,7 @@ class AtomicFileTest : public ::testing::Test {
 protected:
     std::vector<std::string> namesInFolder() const {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+        for (const auto& entry : std::filesystem::directory_iterator(_folder.path())) {
             names.push_back(pathText(entry.path().filename()));
         }
         return names;
@@ -49,49 +49,49 @@ protected:
         }
     }
 
-    testing::TempFolder folder_;
-    const std::filesystem::path file_ = folder_.path() / "settings.json";
+    testing::TempFolder _folder;
+    const std::filesystem::path _file = _folder.path() / "settings.json";
 };
 
 TEST_F(AtomicFileTest, WritesTheBytesExactly) {
     const std::string bytes = "line\nwindows line\r\nzero \0 byte \xff\xfe end"s;
-    writeFileAtomically(file_, bytes);
-    EXPECT_EQ(readBytes(file_), bytes);
-    EXPECT_EQ(readFile(file_), bytes);
+    writeFileAtomically(_file, bytes);
+    EXPECT_EQ(readBytes(_file), bytes);
+    EXPECT_EQ(readFile(_file), bytes);
     EXPECT_EQ(namesInFolder(), std::vector<std::string>{"settings.json"});
 }
 
 TEST_F(AtomicFileTest, ReplacesAnExistingFileWhole) {
-    writeBytes(file_, std::string(100000, 'o'));
-    writeFileAtomically(file_, "short");
-    EXPECT_EQ(readFile(file_), "short");
+    writeBytes(_file, std::string(100000, 'o'));
+    writeFileAtomically(_file, "short");
+    EXPECT_EQ(readFile(_file), "short");
 
-    writeFileAtomically(file_, "");
-    EXPECT_EQ(readFile(file_), "");
+    writeFileAtomically(_file, "");
+    EXPECT_EQ(readFile(_file), "");
     EXPECT_EQ(namesInFolder(), std::vector<std::string>{"settings.json"});
 }
 
 TEST_F(AtomicFileTest, HandlesNamesOutsideAscii) {
-    const auto file = folder_.path() / u8"Zo\u00eb \u2615 \u65e5\u672c.json";
+    const auto file = _folder.path() / u8"Zo\u00eb \u2615 \u65e5\u672c.json";
     writeFileAtomically(file, "caf\xc3\xa9");
     EXPECT_EQ(readFile(file), "caf\xc3\xa9");
 }
 
 TEST_F(AtomicFileTest, MissingFileCannotBeReadAndIsNamed) {
-    expectFailureNaming(file_, [&] { readFile(file_); });
+    expectFailureNaming(_file, [&] { readFile(_file); });
 }
 
 TEST_F(AtomicFileTest, MissingFolderCannotBeWrittenAndIsNamed) {
-    const auto file = folder_.path() / "gone" / "settings.json";
+    const auto file = _folder.path() / "gone" / "settings.json";
     expectFailureNaming(file, [&] { writeFileAtomically(file, "x"); });
     EXPECT_TRUE(namesInFolder().empty());
 }
 
 // The rename is the step that fails here: the temporary file was written and must go again.
 TEST_F(AtomicFileTest, FailedReplaceLeavesTheTargetAndNoTemporaryFile) {
-    std::filesystem::create_directories(file_ / "inside");
-    expectFailureNaming(file_, [&] { writeFileAtomically(file_, "new content"); });
-    EXPECT_TRUE(std::filesystem::is_directory(file_ / "inside"));
+    std::filesystem::create_directories(_file / "inside");
+    expectFailureNaming(_file, [&] { writeFileAtomically(_file, "new content"); });
+    EXPECT_TRUE(std::filesystem::is_directory(_file / "inside"));
     EXPECT_EQ(namesInFolder(), std::vector<std::string>{"settings.json"});
 }
 
@@ -101,7 +101,7 @@ TEST_F(AtomicFileTest, WriteFailingHalfWayLeavesTheOldFile) {
 #ifdef _WIN32
     GTEST_SKIP() << "needs fork() and a file-size limit";
 #else
-    writeBytes(file_, "old content");
+    writeBytes(_file, "old content");
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
@@ -109,9 +109,9 @@ TEST_F(AtomicFileTest, WriteFailingHalfWayLeavesTheOldFile) {
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         try {
-            writeFileAtomically(file_, std::string(1 << 20, 'n'));
+            writeFileAtomically(_file, std::string(1 << 20, 'n'));
         } catch (const std::system_error& e) {
-            const bool named = std::string(e.what()).find(pathText(file_)) != std::string::npos;
+            const bool named = std::string(e.what()).find(pathText(_file)) != std::string::npos;
             _exit(named ? 0 : 2);
         }
         _exit(1);
@@ -121,7 +121,7 @@ TEST_F(AtomicFileTest, WriteFailingHalfWayLeavesTheOldFile) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0)
         << "1: the write succeeded, 2: the error did not name the file";
-    EXPECT_EQ(readBytes(file_), "old content");
+    EXPECT_EQ(readBytes(_file), "old content");
     EXPECT_EQ(namesInFolder(), std::vector<std::string>{"settings.json"});
 #endif
 }
@@ -133,7 +133,7 @@ TEST_F(AtomicFileTest, KilledWriterNeverLeavesAMixedOrTruncatedFile) {
 #else
     const std::string first(300000, 'a');
     const std::string second(200000, 'b');
-    writeFileAtomically(file_, first);
+    writeFileAtomically(_file, first);
 
     bool sawFirst = false;
     bool sawSecond = false;
@@ -142,7 +142,7 @@ TEST_F(AtomicFileTest, KilledWriterNeverLeavesAMixedOrTruncatedFile) {
         ASSERT_NE(child, -1);
         if (child == 0) {
             try {
-                for (long i = 0;; ++i) writeFileAtomically(file_, i % 2 ? first : second);
+                for (long i = 0;; ++i) writeFileAtomically(_file, i % 2 ? first : second);
             } catch (...) {
                 _exit(1);
             }
@@ -153,7 +153,7 @@ TEST_F(AtomicFileTest, KilledWriterNeverLeavesAMixedOrTruncatedFile) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own in round " << round;
 
-        const std::string content = readFile(file_);
+        const std::string content = readFile(_file);
         ASSERT_TRUE(content == first || content == second)
             << "round " << round << ": " << content.size() << " bytes";
         (content == first ? sawFirst : sawSecond) = true;

@@ -132,19 +132,19 @@ TEST(DateTime, FarYearsNeverOverflow) {
 class FixedZone : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* tz = std::getenv("TZ")) old_ = tz;
+        if (const char* tz = std::getenv("TZ")) _old = tz;
         setenv("TZ", "EST5EDT,M3.2.0,M11.1.0", 1);
         tzset();
     }
     void TearDown() override {
-        if (old_) {
-            setenv("TZ", old_->c_str(), 1);
+        if (_old) {
+            setenv("TZ", _old->c_str(), 1);
         } else {
             unsetenv("TZ");
         }
         tzset();
     }
-    std::optional<std::string> old_;
+    std::optional<std::string> _old;
 };
 
 TEST_F(FixedZone, LocalTimesUseTheZoneAndDaylightSavingTime) {

@@ -79,7 +79,7 @@ const std::array<std::string, 2> kHistoryTexts = {
 // Small damage of the kinds files really suffer, plus values chosen to hit conversion limits.
 class Mutator {
 public:
-    explicit Mutator(std::uint32_t seed) : random_(seed) {}
+    explicit Mutator(std::uint32_t seed) : _random(seed) {}
 
     std::string mutate(std::string text) {
         const int steps = 1 + static_cast<int>(below(2));
@@ -88,7 +88,7 @@ public:
     }
 
 private:
-    std::size_t below(std::size_t n) { return n == 0 ? 0 : random_() % n; }
+    std::size_t below(std::size_t n) { return n == 0 ? 0 : _random() % n; }
 
     void mutateOnce(std::string& text) {
         const std::size_t at = below(text.size() + 1);
@@ -161,16 +161,16 @@ private:
         }
     }
 
-    std::mt19937 random_;
+    std::mt19937 _random;
 };
 
 class ReaderMutationTest : public ::testing::Test {
 protected:
-    std::filesystem::path fileNamed(const char* name) const { return profile_.dataDir() / name; }
+    std::filesystem::path fileNamed(const char* name) const { return _profile.dataDir() / name; }
 
-    void SetUp() override { std::filesystem::create_directories(profile_.dataDir()); }
+    void SetUp() override { std::filesystem::create_directories(_profile.dataDir()); }
 
-    testing::TempProfile profile_;
+    testing::TempProfile _profile;
 };
 
 // What a correct load() makes of the text: the settings it holds, when they can be read.

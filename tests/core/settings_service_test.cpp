@@ -38,21 +38,21 @@ constexpr const char* kDefaultFile = R"({
 
 class SettingsServiceTest : public ::testing::Test {
 protected:
-    std::filesystem::path settingsFile() const { return profile_.dataDir() / "settings.json"; }
+    std::filesystem::path settingsFile() const { return _profile.dataDir() / "settings.json"; }
 
     // A settings file that is there before the program starts.
     void givenFile(std::string_view text) {
-        std::filesystem::create_directories(profile_.dataDir());
+        std::filesystem::create_directories(_profile.dataDir());
         writeBytes(settingsFile(), text);
     }
 
-    testing::TempProfile profile_;
-    SettingsService service_;
+    testing::TempProfile _profile;
+    SettingsService _service;
 };
 
 TEST_F(SettingsServiceTest, WithoutAFileWritesTheDefaults) {
-    service_.load();
-    EXPECT_EQ(service_.settings, AppSettings{});
+    _service.load();
+    EXPECT_EQ(_service.settings, AppSettings{});
     EXPECT_EQ(readBytes(settingsFile()), kDefaultFile);
 }
 
@@ -61,7 +61,7 @@ TEST_F(SettingsServiceTest, ReadsTheFileWithoutRewritingIt) {
         R"({"interval_seconds": 7.9, "custom_sound_path": 5, "battery_threshold_percent": 0,)"
         R"( "still_on_reminder_hours": -5, "theme_mode": "light", "extra": [1]})";
     givenFile(text);
-    service_.load();
+    _service.load();
 
     AppSettings expected;
     expected.intervalSeconds = 7;
@@ -69,7 +69,7 @@ TEST_F(SettingsServiceTest, ReadsTheFileWithoutRewritingIt) {
     expected.batteryThresholdPercent = 0;
     expected.stillOnReminderHours = -5;
     expected.themeMode = "light";
-    EXPECT_EQ(service_.settings, expected);
+    EXPECT_EQ(_service.settings, expected);
     EXPECT_EQ(readBytes(settingsFile()), text);
 }
 
@@ -96,9 +96,9 @@ TEST_F(SettingsServiceTest, UnreadableFileGivesDefaultsAndIsLeftAlone) {
 
 TEST_F(SettingsServiceTest, PomodoroIsTurnedOffAndSavedAtOnce) {
     givenFile(R"({"pomodoro_enabled": true, "pomodoro_focus_minutes": 50, "old_key": 1})");
-    service_.load();
-    EXPECT_FALSE(service_.settings.pomodoroEnabled);
-    EXPECT_EQ(service_.settings.pomodoroFocusMinutes, 50);
+    _service.load();
+    EXPECT_FALSE(_service.settings.pomodoroEnabled);
+    EXPECT_EQ(_service.settings.pomodoroFocusMinutes, 50);
 
     std::string expected = kDefaultFile;
     expected.replace(expected.find("\"pomodoro_focus_minutes\": 25"), 28,
@@ -109,20 +109,20 @@ TEST_F(SettingsServiceTest, PomodoroIsTurnedOffAndSavedAtOnce) {
 TEST_F(SettingsServiceTest, UnknownKeyIsGoneAfterTheNextSave) {
     const std::string text = R"({"task_minutes": 40, "future_key": "kept until saved"})";
     givenFile(text);
-    service_.load();
+    _service.load();
     EXPECT_EQ(readBytes(settingsFile()), text);
 
-    service_.save();
+    _service.save();
     const std::string saved = readBytes(settingsFile());
     EXPECT_EQ(saved.find("future_key"), std::string::npos);
     EXPECT_NE(saved.find("\"task_minutes\": 40,"), std::string::npos);
 }
 
 TEST_F(SettingsServiceTest, SaveWritesTheChangedFieldsAsUtf8WithoutEscapes) {
-    service_.load();
-    service_.settings.customSoundPath = "C:\\Users\\Zo\xc3\xab\\M\xc3\xbasica\\\xe2\x98\x95.mp3";
-    service_.settings.intervalSeconds = 45;
-    service_.save();
+    _service.load();
+    _service.settings.customSoundPath = "C:\\Users\\Zo\xc3\xab\\M\xc3\xbasica\\\xe2\x98\x95.mp3";
+    _service.settings.intervalSeconds = 45;
+    _service.save();
 
     const std::string saved = readBytes(settingsFile());
     EXPECT_NE(saved.find("\"interval_seconds\": 45,"), std::string::npos);
@@ -135,27 +135,27 @@ TEST_F(SettingsServiceTest, SaveWritesTheChangedFieldsAsUtf8WithoutEscapes) {
 
     SettingsService reread;
     reread.load();
-    EXPECT_EQ(reread.settings, service_.settings);
+    EXPECT_EQ(reread.settings, _service.settings);
 }
 
 // Text that is not UTF-8 (a path converted badly, say) is saved with replacement characters.
 TEST_F(SettingsServiceTest, InvalidUtf8InATextFieldStillSaves) {
-    service_.load();
-    service_.settings.themeMode = "da\xffrk";
-    ASSERT_NO_THROW(service_.save());
+    _service.load();
+    _service.settings.themeMode = "da\xffrk";
+    ASSERT_NO_THROW(_service.save());
     EXPECT_NE(readBytes(settingsFile()).find("\"theme_mode\": \"da\xef\xbf\xbdrk\""),
               std::string::npos);
 }
 
 TEST_F(SettingsServiceTest, SaveBeforeLoadIsAProgrammingError) {
-    EXPECT_THROW(service_.save(), std::logic_error);
+    EXPECT_THROW(_service.save(), std::logic_error);
     EXPECT_FALSE(std::filesystem::exists(settingsFile()));
 }
 
 TEST_F(SettingsServiceTest, SaveRecreatesAFolderRemovedMeanwhile) {
-    service_.load();
-    std::filesystem::remove_all(profile_.dataDir());
-    service_.save();
+    _service.load();
+    std::filesystem::remove_all(_profile.dataDir());
+    _service.save();
     EXPECT_EQ(readBytes(settingsFile()), kDefaultFile);
 }
 
@@ -163,10 +163,10 @@ TEST_F(SettingsServiceTest, SaveRecreatesAFolderRemovedMeanwhile) {
 // the save names the file it could not write.
 TEST_F(SettingsServiceTest, FailedSaveNamesTheFile) {
     std::filesystem::create_directories(settingsFile());
-    service_.load();
-    EXPECT_EQ(service_.settings, AppSettings{});
+    _service.load();
+    EXPECT_EQ(_service.settings, AppSettings{});
     try {
-        service_.save();
+        _service.save();
         FAIL() << "save() succeeded";
     } catch (const std::system_error& e) {
         EXPECT_NE(std::string(e.what()).find(pathText(settingsFile())), std::string::npos)
@@ -177,12 +177,12 @@ TEST_F(SettingsServiceTest, FailedSaveNamesTheFile) {
 
 TEST_F(SettingsServiceTest, DataFolderIsBelowTheUserProfile) {
     const auto folder = SettingsService::appDataDir();
-    EXPECT_EQ(folder, profile_.folder() / "AppData" / "Roaming" / "Lumivo");
+    EXPECT_EQ(folder, _profile.folder() / "AppData" / "Roaming" / "Lumivo");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
 }
 
 TEST_F(SettingsServiceTest, DataFolderThatCannotBeCreatedNamesFolderAndCause) {
-    const auto blocker = profile_.folder() / "not-a-folder";
+    const auto blocker = _profile.folder() / "not-a-folder";
     writeBytes(blocker, "a file where the profile should be");
     const testing::ScopedEnvironment profile("USERPROFILE", blocker);
     const auto folder = blocker / "AppData" / "Roaming" / "Lumivo";
@@ -202,7 +202,7 @@ TEST_F(SettingsServiceTest, DataFolderThatCannotBeCreatedNamesFolderAndCause) {
 #ifndef _WIN32
 // Without USERPROFILE the same three names go below the platform's application-support folder.
 TEST_F(SettingsServiceTest, WithoutUserProfileUsesTheApplicationSupportFolder) {
-    const auto support = profile_.folder() / "support";
+    const auto support = _profile.folder() / "support";
     const testing::ScopedEnvironment data("XDG_DATA_HOME", support);
     for (const std::optional<std::filesystem::path>& value :
          {std::optional<std::filesystem::path>{}, std::optional<std::filesystem::path>{""}}) {

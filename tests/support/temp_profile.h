@@ -14,10 +14,10 @@ namespace lumivo::testing {
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char* name, const std::optional<std::filesystem::path>& value)
-        : name_(std::filesystem::path(name).native()), old_(get(name_)) {
-        set(name_, value ? std::optional(value->native()) : std::nullopt);
+        : _name(std::filesystem::path(name).native()), _old(get(_name)) {
+        set(_name, value ? std::optional(value->native()) : std::nullopt);
     }
-    ~ScopedEnvironment() { set(name_, old_); }
+    ~ScopedEnvironment() { set(_name, _old); }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
@@ -46,8 +46,8 @@ private:
 #endif
     }
 
-    Text name_;
-    std::optional<Text> old_;
+    Text _name;
+    std::optional<Text> _old;
 };
 
 // A fresh folder under the system's temporary folder, removed with everything in it at the end.
@@ -55,35 +55,35 @@ class TempFolder {
 public:
     TempFolder() {
         static std::mt19937_64 generator{std::random_device{}()};
-        path_ =
+        _path =
             std::filesystem::temp_directory_path() / ("lumivo-test-" + std::to_string(generator()));
-        std::filesystem::create_directories(path_);
+        std::filesystem::create_directories(_path);
     }
     ~TempFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(_path, ignored);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return _path; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path _path;
 };
 
 // The user's profile moved to a temporary folder: the program's data folder lands in it and the
 // real user's folders are never touched.
 class TempProfile {
 public:
-    TempProfile() : userProfile_("USERPROFILE", folder_.path()) {}
+    TempProfile() : _userProfile("USERPROFILE", _folder.path()) {}
 
-    const std::filesystem::path& folder() const { return folder_.path(); }
+    const std::filesystem::path& folder() const { return _folder.path(); }
     std::filesystem::path dataDir() const { return folder() / "AppData" / "Roaming" / "Lumivo"; }
 
 private:
-    TempFolder folder_;
-    ScopedEnvironment userProfile_;
+    TempFolder _folder;
+    ScopedEnvironment _userProfile;
 };
 
 }  // namespace lumivo::testing
