@@ -3,28 +3,44 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/brand.h"
 #include "app/config.h"
+#include "app/hotkey.h"
+#include "app/resource.h"
+#include "app/single_instance.h"
+#include "app/tray_icon.h"
+#include "app/tray_menu.h"
+#include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
+#include "core/services/settings_service.h"
+#include "ui/brand.h"
+#include "ui/home_page.h"
+#include "ui/logo_image.h"
+#include "win32/unhandled_error.h"
 
 namespace lumivo {
 
 namespace {
 
-constexpr wchar_t kWindowClassName[] = L"LumivoMainWindow";
 // A fixed size: no sizing border, no maximize box.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-UINT dpiOf(HWND hwnd) {
-    const HDC screen = GetDC(hwnd);
-    const UINT dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
-    ReleaseDC(hwnd, screen);
-    return dpi;
-}
+// Posted, so that the tray and the hotkey are set up after the first frame is on screen.
+constexpr UINT kMsgAfterFirstFrame = WM_APP + 1;
+// Posted by the page's QUIT button: the page must not be destroyed under its own handler.
+constexpr UINT kMsgQuit = WM_APP + 2;
+
+constexpr wchar_t kTrayTooltip[] = L"Lumivo";
 
 [[noreturn]] void throwLastError(const char* step) {
     const DWORD code = GetLastError();
     throw std::runtime_error(std::string(step) + " (" + std::to_string(code) + ")");
+}
+
+HICON appIcon(int metric) {
+    // Shared icons belong to the system: nothing to destroy.
+    const int size = GetSystemMetrics(metric);
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_LUMIVO),
+                                         IMAGE_ICON, size, size, LR_SHARED));
 }
 
 }  // namespace
@@ -34,41 +50,69 @@ WNDCLASSEXW LumivoApp::_windowDescription(HBRUSH background) {
     description.lpfnWndProc = _windowProc;
     description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     description.hbrBackground = background;
+    description.hIcon = appIcon(SM_CXICON);
+    description.hIconSm = appIcon(SM_CXSMICON);
     description.lpszClassName = kWindowClassName;
     return description;
 }
 
-LumivoApp::LumivoApp(SettingsService& settings, LumivoService& service)
+LumivoApp::LumivoApp(SettingsService& settings, LumivoService& service, Scheduler& scheduler)
     : _settings(settings),
       _service(service),
+      _scheduler(scheduler),
       _background(CreateSolidBrush(toColorRef(Brand::background))),
       _windowClass(_windowDescription(_background.get())) {
     _createWindow();
+    const HWND window = _window.get();
+    _page = std::make_unique<HomePage>(window, settings, service, scheduler,
+                                       [window] { PostMessageW(window, kMsgQuit, 0, 0); });
 }
 
+LumivoApp::~LumivoApp() = default;
+
 void LumivoApp::_createWindow() {
-    const SIZE size = _outerSizeFor(dpiOf(nullptr));
-    RECT workArea{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-    const int x = workArea.left + (workArea.right - workArea.left - size.cx) / 2;
-    const int y = workArea.top + (workArea.bottom - workArea.top - size.cy) / 2;
-    HWND hwnd = CreateWindowExW(0, _windowClass.name(), AppConfig::windowTitle, kWindowStyle, x, y,
-                                size.cx, size.cy, nullptr, nullptr, _windowClass.instance(), this);
+    HWND hwnd = CreateWindowExW(0, _windowClass.name(), AppConfig::windowTitle, kWindowStyle, 0, 0,
+                                0, 0, nullptr, nullptr, _windowClass.instance(), this);
     if (!hwnd) throwLastError("Cannot create the window");
     _window.reset(hwnd);
+    _placeCentred();
+}
+
+// Sized once the window exists: only then does it know the DPI of the monitor it is on.
+void LumivoApp::_placeCentred() {
+    const SIZE size = _outerSizeFor(GetDpiForWindow(_window.get()));
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(_window.get(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT& area = monitor.rcWork;
+    SetWindowPos(_window.get(), nullptr, area.left + (area.right - area.left - size.cx) / 2,
+                 area.top + (area.bottom - area.top - size.cy) / 2, size.cx, size.cy,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 SIZE LumivoApp::_outerSizeFor(UINT dpi) const {
     RECT frame{0, 0, MulDiv(AppConfig::windowSizeFor.width, dpi, 96),
                MulDiv(AppConfig::windowSizeFor.height, dpi, 96)};
-    AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
+    AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, dpi);
     return SIZE{frame.right - frame.left, frame.bottom - frame.top};
 }
 
+void LumivoApp::_fitPageToClient() {
+    if (!_page) return;
+    RECT client{};
+    GetClientRect(_window.get(), &client);
+    SetWindowPos(_page->window(), nullptr, 0, 0, client.right, client.bottom,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void LumivoApp::show() {
+    _showAndFocus();
+    RedrawWindow(_window.get(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PostMessageW(_window.get(), kMsgAfterFirstFrame, 0, 0);
+}
+
 int LumivoApp::run() {
-    ShowWindow(_window.get(), SW_SHOWNORMAL);
-    SetForegroundWindow(_window.get());
-    SetFocus(_window.get());
+    show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
@@ -77,10 +121,97 @@ int LumivoApp::run() {
     return static_cast<int>(message.wParam);
 }
 
+void LumivoApp::_afterFirstFrame() {
+    _initTray();
+    _syncHotkey();
+}
+
+void LumivoApp::_initTray() {
+    try {
+        _tray = std::make_unique<TrayIcon>(_window.get(), _scheduler, logoPath(), kTrayTooltip);
+        _tray->onLeftButtonDown = [this] { onTrayIconMouseDown(); };
+        _tray->onMenuItemClick = [this](const std::string& key) { onTrayMenuItemClick(key); };
+        _rebuildTrayMenu();
+    } catch (const std::exception& error) {
+        // The tray is optional: the window and the hotkey work without it.
+        _tray.reset();
+        OutputDebugStringA(error.what());
+    }
+}
+
+void LumivoApp::_rebuildTrayMenu() {
+    _tray->setMenu(TrayMenu({
+        {"show", L"Show"},
+        {"toggle", L"Toggle lumivo"},
+        TrayMenuItem::separator(),
+        {"on30", L"Turn on 30 min"},
+        {"on60", L"Turn on 1 hour"},
+        {"onUntil", L"Turn on until off"},
+        TrayMenuItem::separator(),
+        {"quit", L"Quit"},
+    }));
+}
+
+void LumivoApp::_syncHotkey() {
+    unregisterAllHotkeys(_window.get());
+    if (!_settings.settings.hotkeyEnabled) return;
+    // A combination taken by another program leaves Lumivo without a hotkey, silently.
+    registerToggleHotkey(_window.get());
+}
+
+void LumivoApp::_toggleLumivo(std::int64_t minutes) {
+    const bool wasOn = _service.isOn();
+    _service.toggle(wasOn ? 0 : minutes);
+    if (!wasOn && _service.isOn()) AnalyticsService::instance().sessionStarted();
+    _rebuildPage();
+}
+
+void LumivoApp::_turnOnPreset(std::int64_t minutes) {
+    // Ends the running session with its own record before the new one starts.
+    if (_service.isOn()) _service.turnOff();
+    _service.turnOn(minutes);
+    AnalyticsService::instance().sessionStarted();
+    _rebuildPage();
+}
+
 void LumivoApp::_quit() {
-    // Releases the execution state and records a running session before the window goes.
+    // Releases the execution state and records a running session before anything goes.
     _service.turnOff({.silent = true});
+    unregisterAllHotkeys(_window.get());
+    _tray.reset();
+    _page.reset();
     _window.reset();
+}
+
+void LumivoApp::_showAndFocus() {
+    const HWND window = _window.get();
+    ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+    SetForegroundWindow(window);
+    SetFocus(window);
+}
+
+void LumivoApp::_rebuildPage() {
+    if (_page) _page->rebuild();
+}
+
+void LumivoApp::onWindowClose() { ShowWindow(_window.get(), SW_HIDE); }
+
+void LumivoApp::onTrayIconMouseDown() { _showAndFocus(); }
+
+void LumivoApp::onTrayMenuItemClick(const std::string& item) {
+    if (item == "show") {
+        _showAndFocus();
+    } else if (item == "toggle") {
+        _toggleLumivo(_settings.settings.timedMinutes);
+    } else if (item == "on30") {
+        _turnOnPreset(30);
+    } else if (item == "on60") {
+        _turnOnPreset(60);
+    } else if (item == "onUntil") {
+        _turnOnPreset(0);
+    } else if (item == "quit") {
+        _quit();
+    }
 }
 
 LRESULT CALLBACK LumivoApp::_windowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
@@ -92,26 +223,56 @@ LRESULT CALLBACK LumivoApp::_windowProc(HWND hwnd, UINT message, WPARAM wp, LPAR
     if (!app) return DefWindowProcW(hwnd, message, wp, lp);
     try {
         return app->_handleMessage(hwnd, message, wp, lp);
-    } catch (const std::exception& error) {
-        OutputDebugStringA(error.what());
-        return DefWindowProcW(hwnd, message, wp, lp);
+    } catch (...) {
+        win32::reportUnhandledError(std::current_exception());
+        return 0;
     }
 }
 
 LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+    if (_tray && _tray->handleMessage(message, wp, lp)) return 0;
+    if (message == showRunningInstanceMessage() && message != 0) {
+        _showAndFocus();
+        return 0;
+    }
     switch (message) {
+        case kMsgAfterFirstFrame:
+            _afterFirstFrame();
+            return 0;
+        case kMsgQuit:
+            _quit();
+            return 0;
+        case WM_HOTKEY:
+            if (wp == kToggleHotkeyId) _toggleLumivo(_settings.settings.timedMinutes);
+            return 0;
         case WM_GETMINMAXINFO: {
             // Minimum and maximum are the one size, so nothing can resize the window.
             auto* limits = reinterpret_cast<MINMAXINFO*>(lp);
-            const SIZE size = _outerSizeFor(dpiOf(hwnd));
+            const SIZE size = _outerSizeFor(GetDpiForWindow(hwnd));
             limits->ptMinTrackSize = limits->ptMaxTrackSize = POINT{size.cx, size.cy};
             return 0;
         }
+        case WM_GETDPISCALEDSIZE:
+            // The exact size for the new DPI, not a proportional guess that rounds differently.
+            *reinterpret_cast<SIZE*>(lp) = _outerSizeFor(static_cast<UINT>(wp));
+            return TRUE;
+        case WM_DPICHANGED: {
+            const RECT& suggested = *reinterpret_cast<const RECT*>(lp);
+            SetWindowPos(hwnd, nullptr, suggested.left, suggested.top,
+                         suggested.right - suggested.left, suggested.bottom - suggested.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_SIZE:
+            _fitPageToClient();
+            return 0;
         case WM_CLOSE:
-            // Until the tray exists, closing the window is the way out.
-            _quit();
+            onWindowClose();
             return 0;
         case WM_DESTROY:
+            // Whatever ended the window, the icon must not stay behind in the tray.
+            _tray.reset();
+            _page.reset();
             PostQuitMessage(0);
             return 0;
         case WM_NCDESTROY:

@@ -1,4 +1,5 @@
-// Start-up: services in their fixed order, then the window and the message loop.
+// Start-up: one instance per session, services in their fixed order, then the window and the
+// message loop.
 #include <windows.h>
 
 #include <exception>
@@ -6,6 +7,7 @@
 
 #include "app/hotkey.h"
 #include "app/lumivo_app.h"
+#include "app/single_instance.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
@@ -30,6 +32,12 @@ void recordEndedSession() {
 }
 
 int runLumivo() {
+    const lumivo::SingleInstance instance;
+    if (!instance.isFirst()) {
+        lumivo::showRunningInstance(lumivo::LumivoApp::kWindowClassName);
+        return 0;
+    }
+
     lumivo::win32::Dispatcher dispatcher;
     lumivo::unregisterAllHotkeys();
 
@@ -47,7 +55,7 @@ int runLumivo() {
     lumivo::LumivoService service(settings, clock, dispatcher, awake);
     service.onSessionEnded = recordEndedSession;
 
-    lumivo::LumivoApp app(settings, service);
+    lumivo::LumivoApp app(settings, service, dispatcher);
     return app.run();
 }
 

@@ -12,7 +12,7 @@ struct TextStyle {
     int weight;
     float lineHeight;  // multiple of size
 
-    TextStyle withHeight(float height) const {
+    constexpr TextStyle withHeight(float height) const {
         TextStyle style = *this;
         style.lineHeight = height;
         return style;

@@ -1,42 +1,121 @@
 #include "ui/home_page.h"
 
-#include "core/ports/scheduler.h"
+#include <algorithm>
+#include <cctype>
+
+#include "core/page_fields.h"
+#include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
-#include "ui/brand.h"
-#include "win32/window_class.h"
+#include "core/site_links.h"
+#include "ui/home_page_state.h"
+#include "ui/onboarding_dialog.h"
+#include "win32/url_launcher.h"
+#include "win32/wide_text.h"
+#include "win32/win32_awake.h"
 
 namespace lumivo {
 
-class HomePage::State {
-public:
-    State(HWND parent, SettingsService& settings, LumivoService& service, Scheduler& scheduler,
-          std::function<void()> onQuit)
-        : _settings(settings), _service(service), _scheduler(scheduler), _onQuit(std::move(onQuit)) {
-        static const win32::WindowClass pageClass([] {
-            WNDCLASSEXW description{};
-            description.lpfnWndProc = DefWindowProcW;
-            description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-            description.lpszClassName = L"LumivoHomePage";
-            return description;
-        }());
-        RECT client{};
-        GetClientRect(parent, &client);
-        _window.reset(CreateWindowExW(0, pageClass.name(), L"", WS_CHILD | WS_VISIBLE, 0, 0,
-                                      client.right, client.bottom, parent, nullptr,
-                                      pageClass.instance(), nullptr));
+namespace {
+
+std::string upperCase(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::string currentPowerLine() { return upperCase(win32::getPowerInfo().label); }
+
+std::string fieldText(const NumField& field) { return win32::narrow(field.text()); }
+
+}  // namespace
+
+HomePage::State::State(HWND parent, SettingsService& settings, LumivoService& service,
+                       Scheduler& scheduler, std::function<void()> onQuit)
+    : openUrl(win32::openInBrowser),
+      _settings(settings),
+      _service(service),
+      _scheduler(scheduler),
+      _onQuit(std::move(onQuit)) {
+    _createWindow(parent);
+    _dialogs = std::make_unique<DialogStack>(_window.get());
+    _initState();
+}
+
+HomePage::State::~State() {
+    _timer.reset();
+    _service.onStatus = nullptr;
+    _service.onStillOn = nullptr;
+    _service.onBatteryLow = nullptr;
+    try {
+        _saveControlFields();
+    } catch (...) {
+        // Going away: nobody is left to tell.
     }
+    _dialogs.reset();
+}
 
-    HWND window() const { return _window.get(); }
-    void rebuild() { InvalidateRect(_window.get(), nullptr, FALSE); }
+AppSettings& HomePage::State::_s() { return _settings.settings; }
 
-private:
-    SettingsService& _settings;
-    LumivoService& _service;
-    Scheduler& _scheduler;
-    std::function<void()> _onQuit;
-    win32::UniqueWindow _window;
-};
+void HomePage::State::_initState() {
+    _power = currentPowerLine();
+    _createControls();
+    _service.onStatus = [this](const std::string& status) {
+        _status = status;
+        rebuild();
+    };
+    _service.onStillOn = [this] { _onStillOn(); };
+    _service.onBatteryLow = [this] { _onBatteryLow(); };
+    // Dialogs may open from here, so only once the page has been shown.
+    _scheduler.post(_whileMounted([this] { _startupSequence(); }));
+    _timer = ScheduledTimer(_scheduler, _scheduler.every(std::chrono::seconds(1), [this] { _tick(); }));
+    rebuild();
+}
+
+std::function<void()> HomePage::State::_whileMounted(std::function<void()> action) {
+    return [alive = std::weak_ptr<int>(_lifetime), action = std::move(action)] {
+        if (!alive.expired()) action();
+    };
+}
+
+void HomePage::State::_startupSequence() {
+    if (_s().onboardingSeen) return;
+    showOnboardingDialog(*_dialogs, openUrl, _whileMounted([this] {
+                             _s().onboardingSeen = true;
+                             _settings.save();
+                         }));
+}
+
+void HomePage::State::_tick() {
+    _service.pollTaskTimer();
+    const auto remaining = _service.taskRemainingHms();
+    _power = currentPowerLine();
+    if (_service.isOn()) _status = _service.buildStatus();
+    if (remaining) _taskStatus = "TASK  " + *remaining;
+    rebuild();
+}
+
+void HomePage::State::_togglePower() {
+    const bool wasOn = _service.isOn();
+    const std::int64_t autoOff = autoOffMinutesFrom(fieldText(*_autoOff));
+    _s().intervalSeconds = nudgeSecondsFrom(fieldText(*_nudge));
+    _s().timedMinutes = autoOff;
+    _settings.save();
+    _service.toggle(wasOn ? 0 : autoOff);
+    if (!wasOn && _service.isOn()) AnalyticsService::instance().sessionStarted();
+    rebuild();
+}
+
+void HomePage::State::rebuild() {
+    if (!_mounted()) return;
+    _syncPowerButton();
+    _startWithWindows->setValue(_s().startWithWindows);
+    _batteryAutoOff->setValue(_s().batteryAutoOffEnabled);
+    _batteryPct->setEnabled(_s().batteryAutoOffEnabled);
+    InvalidateRect(_window.get(), nullptr, FALSE);
+    // The barrier shows a picture of the page; keep it current so the lines move behind it.
+    if (_dialogs->size() > 0) _dialogs->relayout();
+}
 
 HomePage::HomePage(HWND parent, SettingsService& settings, LumivoService& service,
                    Scheduler& scheduler, std::function<void()> onQuit)
@@ -47,5 +126,15 @@ HomePage::~HomePage() = default;
 HWND HomePage::window() const { return _state->window(); }
 
 void HomePage::rebuild() { _state->rebuild(); }
+
+const std::string& HomePage::powerLine() const { return _state->_power; }
+
+const std::string& HomePage::status() const { return _state->_status; }
+
+const std::string& HomePage::taskStatus() const { return _state->_taskStatus; }
+
+void HomePage::setUrlOpener(std::function<void(const std::string&)> openUrl) {
+    _state->openUrl = std::move(openUrl);
+}
 
 }  // namespace lumivo

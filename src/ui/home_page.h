@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "win32/unique_handle.h"
 
@@ -27,6 +28,14 @@ public:
     // Brings every control and text in line with the engine and the settings and repaints;
     // the shell calls it after it switched the engine from the tray menu or the hotkey.
     void rebuild();
+
+    // The power, status and task lines as shown.
+    const std::string& powerLine() const;
+    const std::string& status() const;
+    const std::string& taskStatus() const;
+
+    // How the Privacy and Terms links reach the browser (tests keep them in the process).
+    void setUrlOpener(std::function<void(const std::string&)> openUrl);
 
 private:
     class State;

@@ -76,9 +76,12 @@ using UniqueHandle = Unique<HANDLE, &::CloseHandle>;
 using UniqueModule = Unique<HMODULE, &::FreeLibrary>;
 using UniqueKey = Unique<HKEY, &::RegCloseKey>;
 using UniqueIcon = Unique<HICON, &::DestroyIcon>;
+using UniqueMenu = Unique<HMENU, &::DestroyMenu>;
 using UniqueFont = Unique<HFONT, &::DeleteObject, LiveGdiObjects>;
 using UniqueBrush = Unique<HBRUSH, &::DeleteObject, LiveGdiObjects>;
 using UniqueBitmap = Unique<HBITMAP, &::DeleteObject, LiveGdiObjects>;
+// Memory device contexts (CreateCompatibleDC); window DCs go back through ReleaseDC instead.
+using UniqueDc = Unique<HDC, &::DeleteDC, LiveGdiObjects>;
 
 // Memory from the COM task allocator. The free function travels with the block, so code that
 // resolved ole32 on its own gives the memory back to the allocator it came from.

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "lumivo_process.h"
+#include "support/tray_menu_driver.h"
 #include "win32/wide_text.h"
 
 namespace lumivo::testing {
@@ -65,7 +66,11 @@ TEST_F(StartupTest, FirstRunShowsTheFixedCentredWindowAndWritesDefaults) {
     EXPECT_TRUE(fs::exists(dataFolder() / "settings.json"));
     EXPECT_FALSE(fs::exists(dataFolder() / "analytics.json")) << "no session, no history file";
 
+    // The close button only hides the window; the program ends through its tray menu.
     PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(window); }, 5s));
+    EXPECT_EQ(lumivo.waitForExit(0ms), static_cast<DWORD>(STILL_ACTIVE));
+    ASSERT_TRUE(quitThroughTrayMenu(window, lumivo.id()));
     EXPECT_EQ(lumivo.waitForExit(10s), 0u);
 }
 

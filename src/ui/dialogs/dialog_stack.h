@@ -27,13 +27,16 @@ struct DialogSpec {
     std::wstring body;
     TextStyle bodyStyle = Brand::mono(12);
     std::vector<DialogAction> actions;
-    bool barrierDismissible = true;  // a click outside the card closes it without an action
+    bool barrierDismissible = true;  // a click outside the card, or Escape, closes it
 };
 
 using DialogId = std::uint64_t;
 
-// The page's open dialogs, newest on top. Each is a real window over the owner's client area;
-// input to what lies beneath is blocked while any dialog is open.
+// The page's open dialogs, newest on top. Each is a real window over the owner's client area
+// (class "LumivoDialog"; its action buttons have the control ids 1, 2, 3... in order). Input to
+// what lies beneath is blocked while any dialog is open, and the keyboard focus is in the top
+// dialog. The owner should have WS_CLIPCHILDREN, and its controls WS_CLIPSIBLINGS (Widget's
+// have), so that nothing of the page paints over a dialog.
 class DialogStack {
 public:
     explicit DialogStack(HWND owner);
@@ -41,21 +44,32 @@ public:
     DialogStack(const DialogStack&) = delete;
     DialogStack& operator=(const DialogStack&) = delete;
 
-    // Opens a dialog on top; onClosed runs once when it closes, however that happens.
+    // Opens a dialog on top; onClosed runs once when it closes, by an action's close() or a
+    // click on the barrier. Dialogs still open when the stack goes away just vanish: a program
+    // that ends has not closed them (the onboarding dialog comes back at the next start).
     DialogId open(DialogSpec spec, std::function<void()> onClosed = {});
+    // Closing is safe from inside the dialog's own actions: the dialog disappears at once and
+    // its window is destroyed once the current message is done.
     void close(DialogId id);
     void closeTop();
     bool isOpen(DialogId id) const;
     std::size_t size() const;
     // The top dialog's window, for tests and focus.
     HWND topWindow() const;
-    // Re-lays out every dialog after the owner's size or DPI changed.
+    // Re-lays out every dialog after the owner's size or DPI changed; this also takes a fresh
+    // picture of the page for the barriers.
     void relayout();
 
 private:
     class Dialog;
+
+    void _reap(const Dialog* dialog);
+    void _restoreFocus(HWND saved);
+
     HWND _owner;
     std::vector<std::unique_ptr<Dialog>> _dialogs;
+    // Closed but not yet destroyed: their windows may still be in the middle of a message.
+    std::vector<std::unique_ptr<Dialog>> _closing;
     DialogId _lastId = 0;
 };
 

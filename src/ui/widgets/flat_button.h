@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/brand.h"
+#include "ui/gdiplus_session.h"
 #include "ui/widgets/widget.h"
 
 namespace lumivo {
@@ -15,11 +16,12 @@ struct ButtonLook {
     std::optional<std::uint32_t> fill;     // none: the parent's background shows
     std::optional<std::uint32_t> outline;  // one device pixel
     TextStyle label;
+    float radius96 = 0;  // corner radius of fill and outline
 };
 
 // A button drawn by the program: power button, small panel buttons, footer links, dialog actions.
 // Clicks (mouse, Space/Enter while focused, BM_CLICK) call onClick; a disabled button is drawn
-// with its label at reduced opacity and ignores input.
+// with its label at reduced opacity and ignores input. onClick may destroy the button.
 class FlatButton final : public Widget {
 public:
     struct CreateArgs {
@@ -40,8 +42,17 @@ public:
     std::function<void()> onClick;
 
 private:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void _paint(HDC dc);
+    void _paintLabel(HDC dc, RECT area96);
+    void _press(bool pressed);
+    void _click();
+    void _onKeyDown(WPARAM key, LPARAM flags);
+
+    GdiplusSession _gdiplus;
     std::wstring _label;
     ButtonLook _look;
+    bool _pressed = false;
 };
 
 }  // namespace lumivo

@@ -13,6 +13,7 @@ std::wstring digitsOnly(std::wstring_view text);
 // A numeric text field: an EDIT control, centred mono 11 text on `panel` with a `border`
 // outline in every state, that accepts only digits whether typed or pasted (pasted "a1b2"
 // becomes "12"); no length limit. A disabled field cannot be edited.
+// window() is the field's frame; the EDIT inside it is edit().
 class NumField final : public Widget {
 public:
     struct CreateArgs {
@@ -21,9 +22,23 @@ public:
         std::wstring text;
     };
     explicit NumField(const CreateArgs& args);
+    ~NumField() override;
 
     std::wstring text() const;
     void setText(const std::wstring& text);
+    HWND edit() const { return _edit; }
+
+private:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    static LRESULT CALLBACK _editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR subclassId, DWORD_PTR field);
+    void _layoutEdit();
+    void _paint(HDC dc);
+    void _pasteDigits();
+    LRESULT _editColors(HDC dc);
+
+    HWND _edit = nullptr;  // a child of window(), destroyed with it
+    win32::UniqueBrush _panelBrush;
 };
 
 }  // namespace lumivo

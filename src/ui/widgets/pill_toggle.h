@@ -1,14 +1,16 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
+#include "ui/gdiplus_session.h"
 #include "ui/widgets/widget.h"
 
 namespace lumivo {
 
 // The on/off pill, 64 x 28: tapping it (mouse, or Space while focused) calls onChanged with
 // !value(); it never flips itself. setValue() shows a new state, animating the fill, outline
-// and knob over 160 ms.
+// and knob over 160 ms. onChanged may destroy the pill.
 class PillToggle final : public Widget {
 public:
     struct CreateArgs {
@@ -24,7 +26,18 @@ public:
     std::function<void(bool)> onChanged;
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void _paint(HDC dc);
+    void _advanceAnimation();
+    void _requestChange();
+
+    GdiplusSession _gdiplus;
     bool _value;
+    double _knob;  // 0 at the off end, 1 at the on end; between them while animating
+    double _knobFrom = 0;
+    Clock::time_point _animationStart;
 };
 
 }  // namespace lumivo

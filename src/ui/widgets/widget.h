@@ -6,11 +6,15 @@
 
 namespace lumivo {
 
+namespace win32 {
+class WindowClass;
+}
+
 // Base of the page's child-window controls: a real window (focus, tests and screen readers see
 // it) placed in 96-DPI units and scaled in exactly one place.
 class Widget {
 public:
-    virtual ~Widget() = default;
+    virtual ~Widget();
     Widget(const Widget&) = delete;
     Widget& operator=(const Widget&) = delete;
 
@@ -25,10 +29,38 @@ public:
 protected:
     Widget() = default;
     UINT dpi() const { return _dpi; }
+    RECT bounds96() const { return _bounds96; }
+
+    // A class description whose window procedure hands messages to handleMessage.
+    static WNDCLASSEXW describeClass(const wchar_t* name);
+    // Creates the control's window (WS_CHILD and WS_CLIPSIBLINGS are added) bound to this object
+    // until the window or the object goes away. Throws when Windows refuses.
+    void createWindow(const win32::WindowClass& windowClass, HWND parent, int id, DWORD style,
+                      DWORD exStyle = 0);
+    // Messages of the control's window. Whatever it throws is caught at the window procedure.
+    // A handler may destroy this object (a callback can close a dialog): after such a call it
+    // must return without touching a member.
+    virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT defaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Paints what the parent shows behind the control into dc, for shapes that are not
+    // rectangles and for translucent fills.
+    void paintParentBackground(HDC dc) const;
+    // Moves dc's origin so that a Painter draws in the parent's 96-DPI coordinates, where
+    // bounds96() covers exactly the control's pixels. Save and restore the DC around it.
+    void useParentCoordinates(HDC dc) const;
+    // Windows hides focus rectangles until the keyboard is used.
+    bool showsFocusCues() const;
+    RECT clientRect() const;
+    void invalidate() const;
+
     win32::UniqueWindow _window;
 
 private:
+    static LRESULT CALLBACK _windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
     UINT _dpi = 96;
+    RECT _bounds96{};
 };
 
 }  // namespace lumivo

@@ -1,0 +1,37 @@
+#include "app/tray_menu.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace lumivo {
+
+namespace {
+
+[[noreturn]] void throwLastError(const char* step) {
+    throw std::runtime_error(std::string(step) + " (" + std::to_string(GetLastError()) + ")");
+}
+
+}  // namespace
+
+TrayMenu::TrayMenu(std::vector<TrayMenuItem> items)
+    : _items(std::move(items)), _menu(CreatePopupMenu()) {
+    if (!_menu) throwLastError("Cannot create the tray menu");
+    for (UINT index = 0; index < _items.size(); ++index) {
+        const TrayMenuItem& item = _items[index];
+        const BOOL appended =
+            item.isSeparator()
+                ? AppendMenuW(_menu.get(), MF_SEPARATOR | MF_DISABLED, 0, nullptr)
+                : AppendMenuW(_menu.get(), MF_STRING, kFirstCommandId + index, item.label.c_str());
+        if (!appended) throwLastError("Cannot fill the tray menu");
+    }
+}
+
+const std::string* TrayMenu::keyOf(UINT commandId) const {
+    if (commandId < kFirstCommandId || commandId - kFirstCommandId >= _items.size()) {
+        return nullptr;
+    }
+    const TrayMenuItem& item = _items[commandId - kFirstCommandId];
+    return item.isSeparator() ? nullptr : &item.key;
+}
+
+}  // namespace lumivo

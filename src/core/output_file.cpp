@@ -1,0 +1,56 @@
+#include "core/output_file.h"
+
+#include <cerrno>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "core/path_text.h"
+
+namespace lumivo {
+
+namespace {
+
+[[noreturn]] void fail(const char* step, const std::filesystem::path& file) {
+    const int code = errno != 0 ? errno : EIO;
+    throw std::system_error(code, std::generic_category(),
+                            std::string(step) + " \"" + pathText(file) + "\"");
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const std::filesystem::path& file) : _file(file) {
+    errno = 0;
+#ifdef _WIN32
+    _stream = _wfopen(file.c_str(), L"wb");
+#else
+    _stream = std::fopen(file.c_str(), "wb");
+#endif
+    if (_stream == nullptr) fail("Cannot write", _file);
+}
+
+OutputFile::~OutputFile() {
+    if (_stream != nullptr) std::fclose(_stream);
+}
+
+void OutputFile::write(std::string_view bytes) {
+    if (_stream == nullptr) fail("Cannot write to the closed file", _file);
+    errno = 0;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), _stream) != bytes.size()) {
+        fail("Cannot write", _file);
+    }
+}
+
+void OutputFile::close() {
+    if (_stream == nullptr) return;
+    errno = 0;
+    if (std::fclose(std::exchange(_stream, nullptr)) != 0) fail("Cannot write", _file);
+}
+
+void writeWholeFile(const std::filesystem::path& file, std::string_view bytes) {
+    OutputFile out(file);
+    out.write(bytes);
+    out.close();
+}
+
+}  // namespace lumivo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+
+namespace lumivo {
+
+// A file written from its start, replacing what it held, in pieces. Failures throw
+// std::system_error naming the file. Destroying an open file closes it without a report.
+class OutputFile {
+public:
+    explicit OutputFile(const std::filesystem::path& file);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    void write(std::string_view bytes);
+    // Flushes what is buffered and closes the file; a failure here means data was lost.
+    void close();
+
+private:
+    std::filesystem::path _file;
+    std::FILE* _stream = nullptr;
+};
+
+// The whole file replaced by `bytes` (not atomically).
+void writeWholeFile(const std::filesystem::path& file, std::string_view bytes);
+
+}  // namespace lumivo

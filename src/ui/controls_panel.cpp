@@ -1,0 +1,71 @@
+// The controls panel: nudge and auto-off fields, start with Windows, battery auto-off with its
+// threshold, and the still-on hours.
+#include <string>
+
+#include "core/page_fields.h"
+#include "core/services/settings_service.h"
+#include "ui/home_page_ids.h"
+#include "ui/home_page_state.h"
+#include "win32/startup_service.h"
+#include "win32/wide_text.h"
+
+namespace lumivo {
+
+namespace {
+
+std::unique_ptr<NumField> numField(HWND parent, int id, std::int64_t value) {
+    return std::make_unique<NumField>(
+        NumField::CreateArgs{parent, id, std::to_wstring(value)});
+}
+
+std::unique_ptr<PillToggle> pill(HWND parent, int id, bool value) {
+    return std::make_unique<PillToggle>(PillToggle::CreateArgs{parent, id, value});
+}
+
+}  // namespace
+
+void HomePage::State::_createControlsPanel() {
+    HWND page = _window.get();
+    _nudge = numField(page, page_ids::kNudgeField, _s().intervalSeconds);
+    _autoOff = numField(page, page_ids::kAutoOffField, _s().timedMinutes);
+    _startWithWindows = pill(page, page_ids::kStartWithWindowsToggle, _s().startWithWindows);
+    _startWithWindows->onChanged = [this](bool value) { _onStartup(value); };
+    _batteryAutoOff = pill(page, page_ids::kBatteryAutoOffToggle, _s().batteryAutoOffEnabled);
+    _batteryAutoOff->onChanged = [this](bool value) { _onBatteryToggle(value); };
+    _batteryPct = numField(page, page_ids::kBatteryPercentField, _s().batteryThresholdPercent);
+    _stillOnHrs = numField(page, page_ids::kStillOnField, _s().stillOnReminderHours);
+}
+
+void HomePage::State::_onBatteryToggle(bool value) {
+    _s().batteryAutoOffEnabled = value;
+    _saveControlFields();
+    rebuild();
+}
+
+void HomePage::State::_saveControlFields() {
+    AppSettings& settings = _s();
+    settings.batteryThresholdPercent = batteryThresholdFrom(
+        win32::narrow(_batteryPct->text()), settings.batteryThresholdPercent);
+    settings.stillOnReminderHours =
+        stillOnHoursFrom(win32::narrow(_stillOnHrs->text()), settings.stillOnReminderHours);
+    _settings.save();
+}
+
+void HomePage::State::_onStartup(bool value) {
+    try {
+        try {
+            win32::StartupService().setEnabled(value);
+        } catch (const std::runtime_error& error) {
+            // The registry's refusals read as a state error, as users of earlier versions saw.
+            throw std::runtime_error(std::string("Bad state: ") + error.what());
+        }
+        _s().startWithWindows = value;
+        _settings.save();
+        rebuild();
+    } catch (const std::exception& error) {
+        if (!_mounted()) return;
+        _showNotice(win32::widen(error.what()));
+    }
+}
+
+}  // namespace lumivo

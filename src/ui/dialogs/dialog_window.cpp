@@ -1,0 +1,176 @@
+#include "ui/dialogs/dialog_window.h"
+
+#include <algorithm>
+
+#include "ui/dialogs/window_snapshot.h"
+#include "ui/dpi.h"
+#include "ui/painter.h"
+#include "win32/window_class.h"
+
+namespace lumivo {
+
+namespace {
+
+// Sent to a closed dialog's own window: destroy it once the message that closed it is done.
+constexpr UINT kMsgReap = WM_APP + 1;
+// The barrier: the page beneath under black at 54 %.
+constexpr std::uint32_t kBarrierTint = 0x8A000000;
+// What the barrier shows when no picture of the page could be taken.
+constexpr std::uint32_t kFlatBarrier = 0xFF05090F;
+constexpr float kActionRadius96 = 4;
+
+}  // namespace
+
+DialogStack::Dialog::Dialog(DialogStack& stack, DialogId dialogId, DialogSpec spec,
+                            std::function<void()> onClosed)
+    : _stack(stack),
+      _dialogId(dialogId),
+      _spec(std::move(spec)),
+      _onClosed(std::move(onClosed)),
+      _previousFocus(::GetFocus()) {
+    static const win32::WindowClass dialogClass(describeClass(L"LumivoDialog"));
+    // Created hidden; shown once the barrier has its picture.
+    createWindow(dialogClass, stack._owner, 0, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
+    // New child windows start at the bottom of the z-order; a dialog covers everything.
+    ::SetWindowPos(window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ::SetWindowTextW(window(), _spec.title.value_or(_spec.body).c_str());
+    _createActions();
+    layout();
+}
+
+void DialogStack::Dialog::_createActions() {
+    for (std::size_t i = 0; i < _spec.actions.size(); ++i) {
+        const DialogAction& action = _spec.actions[i];
+        auto button = std::make_unique<FlatButton>(FlatButton::CreateArgs{
+            window(), static_cast<int>(i + 1), action.label,
+            ButtonLook{std::nullopt, std::nullopt, action.style, kActionRadius96}});
+        button->onClick = [onPressed = action.onPressed] {
+            if (onPressed) onPressed();
+        };
+        _actions.push_back(std::move(button));
+    }
+}
+
+void DialogStack::Dialog::show() {
+    ::ShowWindow(window(), SW_SHOWNA);
+    focusFirstAction();
+}
+
+void DialogStack::Dialog::layout() {
+    RECT client{};
+    ::GetClientRect(_stack._owner, &client);
+    const UINT dpi = dpiOf(_stack._owner);
+    const SIZE owner96{unscaleFrom(client.right, dpi), unscaleFrom(client.bottom, dpi)};
+    place(RECT{0, 0, owner96.cx, owner96.cy}, dpi);
+
+    const win32::UniqueDc measuring(::CreateCompatibleDC(nullptr));
+    _layout = layOutDialog(_spec, owner96, Painter(measuring.get(), dpi));
+    for (std::size_t i = 0; i < _actions.size(); ++i) _actions[i]->place(_layout.actions[i], dpi);
+
+    _barrier = snapshotBeneath(_stack._owner, window(), kBarrierTint);
+    ::RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void DialogStack::Dialog::focusFirstAction() {
+    ::SetFocus(_actions.empty() ? window() : _actions.front()->window());
+}
+
+bool DialogStack::Dialog::contains(HWND other) const {
+    return other && (other == window() || ::IsChild(window(), other));
+}
+
+void DialogStack::Dialog::postReap() { ::PostMessageW(window(), kMsgReap, 0, 0); }
+
+LRESULT DialogStack::Dialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PaintScope paint(window());
+            BackBuffer buffer(paint.dc(), clientRect());
+            _paint(buffer.dc());
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            _paint(reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+            _barrierPressed = !_inCard(lParam);
+            return 0;
+        case WM_LBUTTONUP: {
+            // Only a click that began on this barrier counts, not the end of one that closed
+            // a dialog above.
+            const bool barrierClick = std::exchange(_barrierPressed, false) && !_inCard(lParam);
+            if (barrierClick && _spec.barrierDismissible) _stack.close(_dialogId);
+            return 0;
+        }
+        case WM_KEYDOWN:
+            _onKeyDown(wParam);
+            return 0;
+        case WM_SETFOCUS:
+            if (!_actions.empty()) focusFirstAction();
+            return 0;
+        case kMsgReap:
+            _stack._reap(this);  // destroys this dialog: nothing may follow
+            return 0;
+        default:
+            return defaultHandling(message, wParam, lParam);
+    }
+}
+
+void DialogStack::Dialog::_onKeyDown(WPARAM key) {
+    const bool backwards = key == VK_LEFT || key == VK_UP ||
+                           (key == VK_TAB && (::GetKeyState(VK_SHIFT) & 0x8000) != 0);
+    switch (key) {
+        case VK_ESCAPE:
+            if (_spec.barrierDismissible) _stack.close(_dialogId);
+            return;
+        case VK_TAB:
+        case VK_LEFT:
+        case VK_RIGHT:
+        case VK_UP:
+        case VK_DOWN:
+            // Focus moves between the actions and never leaves the dialog.
+            if (const HWND next = ::GetNextDlgTabItem(window(), ::GetFocus(), backwards)) {
+                ::SetFocus(next);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+bool DialogStack::Dialog::_inCard(LPARAM mousePosition) const {
+    const POINT at{static_cast<short>(LOWORD(mousePosition)),
+                   static_cast<short>(HIWORD(mousePosition))};
+    const RECT card = scaleTo(_layout.card, dpi());
+    return ::PtInRect(&card, at) != FALSE;
+}
+
+void DialogStack::Dialog::_paint(HDC dc) {
+    _paintBarrier(dc);
+    Painter painter(dc, dpi());
+    painter.roundRect(_layout.card, kDialogCornerRadius96, Brand::panel, Brand::border);
+    if (_spec.title && _layout.title) {
+        painter.paragraph(*_layout.title, *_spec.title, _spec.titleStyle);
+    }
+    painter.paragraph(_layout.body, _spec.body, _spec.bodyStyle);
+}
+
+void DialogStack::Dialog::_paintBarrier(HDC dc) {
+    const win32::UniqueDc picture(::CreateCompatibleDC(dc));
+    if (!_barrier || !picture) {
+        Painter(dc, dpi()).fillAll(kFlatBarrier);
+        return;
+    }
+    BITMAP size{};
+    ::GetObjectW(_barrier.get(), sizeof size, &size);
+    SelectedObject selected(picture.get(), _barrier.get());
+    const RECT client = clientRect();
+    // Parts of a window grown since the picture was taken show the flat tint.
+    Painter(dc, dpi()).fillAll(kFlatBarrier);
+    ::BitBlt(dc, 0, 0, std::min<LONG>(size.bmWidth, client.right),
+             std::min<LONG>(size.bmHeight, client.bottom), picture.get(), 0, 0, SRCCOPY);
+}
+
+}  // namespace lumivo

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "ui/dialogs/dialog_layout.h"
+#include "ui/dialogs/dialog_stack.h"
+#include "ui/gdiplus_session.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/widget.h"
+#include "win32/unique_handle.h"
+
+namespace lumivo {
+
+// One open dialog: a window over the owner's whole client area that shows a dimmed picture of
+// the page as its barrier, the card, and the action buttons as child windows.
+class DialogStack::Dialog final : public Widget {
+public:
+    Dialog(DialogStack& stack, DialogId dialogId, DialogSpec spec, std::function<void()> onClosed);
+
+    DialogId dialogId() const { return _dialogId; }
+    // The window that had the focus when the dialog opened.
+    HWND previousFocus() const { return _previousFocus; }
+    std::function<void()> takeOnClosed() { return std::exchange(_onClosed, {}); }
+
+    void show();
+    void layout();
+    void focusFirstAction();
+    bool contains(HWND window) const;
+    // Asks for destruction once the messages already queued for the dialog are done; if that
+    // cannot be posted, the window lives on hidden until the stack goes away.
+    void postReap();
+
+private:
+    LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void _createActions();
+    void _paint(HDC dc);
+    void _paintBarrier(HDC dc);
+    bool _inCard(LPARAM mousePosition) const;
+    void _onKeyDown(WPARAM key);
+
+    DialogStack& _stack;
+    DialogId _dialogId;
+    DialogSpec _spec;
+    std::function<void()> _onClosed;
+    HWND _previousFocus;
+    GdiplusSession _gdiplus;
+    std::vector<std::unique_ptr<FlatButton>> _actions;
+    DialogLayout _layout;
+    win32::UniqueBitmap _barrier;
+    bool _barrierPressed = false;
+};
+
+}  // namespace lumivo

@@ -1,0 +1,97 @@
+#pragma once
+
+// The page's state and handlers; private to the page's own source files.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/ports/scheduler.h"
+#include "core/services/app_settings.h"
+#include "ui/dialogs/dialog_stack.h"
+#include "ui/home_page.h"
+#include "ui/widgets/flat_button.h"
+#include "ui/widgets/num_field.h"
+#include "ui/widgets/pill_toggle.h"
+
+namespace lumivo {
+
+class Painter;
+
+class HomePage::State {
+public:
+    State(HWND parent, SettingsService& settings, LumivoService& service, Scheduler& scheduler,
+          std::function<void()> onQuit);
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    HWND window() const { return _window.get(); }
+    void rebuild();
+
+    std::function<void(const std::string&)> openUrl;
+    std::string _status = "OFF";
+    std::string _power;
+    std::string _taskStatus = "NO TASK RUNNING";
+
+private:
+    // Window and view (home_page_view.cpp).
+    void _createWindow(HWND parent);
+    static LRESULT CALLBACK _windowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
+    LRESULT _handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
+    void _createControls();
+    void _layoutControls();
+    void _paint(HDC dc);
+    void _paintHeader(Painter& painter);
+    void _paintStatusBox(Painter& painter);
+    void _panel(Painter& painter, RECT bounds, const wchar_t* caption);
+    void _paintControlsLabels(Painter& painter);
+    void _bottomSection(Painter& painter);
+    bool _isOnStatus() const;
+    void _syncPowerButton();
+    UINT _dpi() const;
+
+    // Life of the page (home_page.cpp).
+    void _initState();
+    void _startupSequence();
+    void _tick();
+    void _togglePower();
+    bool _mounted() const { return static_cast<bool>(_window); }
+    std::function<void()> _whileMounted(std::function<void()> action);
+
+    // Controls panel (controls_panel.cpp).
+    void _createControlsPanel();
+    void _onBatteryToggle(bool value);
+    void _saveControlFields();
+    void _onStartup(bool value);
+
+    // Notices (page_notices.cpp).
+    void _onStillOn();
+    void _onBatteryLow();
+    void _showNotice(const std::wstring& body);
+
+    AppSettings& _s();
+
+    SettingsService& _settings;
+    LumivoService& _service;
+    Scheduler& _scheduler;
+    std::function<void()> _onQuit;
+
+    win32::UniqueWindow _window;
+    std::unique_ptr<DialogStack> _dialogs;
+    std::unique_ptr<FlatButton> _powerButton;
+    std::unique_ptr<NumField> _nudge;
+    std::unique_ptr<NumField> _autoOff;
+    std::unique_ptr<PillToggle> _startWithWindows;
+    std::unique_ptr<PillToggle> _batteryAutoOff;
+    std::unique_ptr<NumField> _batteryPct;
+    std::unique_ptr<NumField> _stillOnHrs;
+    std::unique_ptr<FlatButton> _quitButton;
+    std::unique_ptr<FlatButton> _privacyButton;
+    std::unique_ptr<FlatButton> _termsButton;
+    ScheduledTimer _timer;
+    // Lets posted work find out that the page has gone before it runs.
+    std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
+};
+
+}  // namespace lumivo

@@ -1,0 +1,204 @@
+// How the page looks: its window, its painted texts and panels, and where its controls sit.
+#include <string>
+
+#include "core/services/lumivo_service.h"
+#include "core/services/settings_service.h"
+#include "core/site_links.h"
+#include "ui/brand.h"
+#include "ui/home_page_ids.h"
+#include "ui/home_page_layout.h"
+#include "ui/home_page_state.h"
+#include "ui/logo_image.h"
+#include "ui/painter.h"
+#include "win32/unhandled_error.h"
+#include "win32/wide_text.h"
+#include "win32/window_class.h"
+
+namespace lumivo {
+
+namespace layout = page_layout;
+
+namespace {
+
+const win32::WindowClass& pageClass(WNDPROC procedure) {
+    static const win32::WindowClass windowClass([&] {
+        WNDCLASSEXW description{};
+        description.lpfnWndProc = procedure;
+        description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        description.lpszClassName = L"LumivoHomePage";
+        return description;
+    }());
+    return windowClass;
+}
+
+ButtonLook footerLook(bool accent) {
+    return ButtonLook{std::nullopt, std::nullopt,
+                      Brand::mono(8, accent ? Brand::accent : Brand::muted, Brand::bold)};
+}
+
+std::unique_ptr<FlatButton> footerButton(HWND parent, int id, const wchar_t* label) {
+    return std::make_unique<FlatButton>(
+        FlatButton::CreateArgs{parent, id, label, footerLook(false)});
+}
+
+}  // namespace
+
+UINT HomePage::State::_dpi() const { return GetDpiForWindow(_window.get()); }
+
+void HomePage::State::_createWindow(HWND parent) {
+    const win32::WindowClass& windowClass = pageClass(_windowProc);
+    RECT client{};
+    GetClientRect(parent, &client);
+    CreateWindowExW(WS_EX_CONTROLPARENT, windowClass.name(), L"Lumivo",
+                    WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, client.right, client.bottom,
+                    parent, nullptr, windowClass.instance(), this);
+}
+
+void HomePage::State::_createControls() {
+    HWND page = _window.get();
+    _powerButton = std::make_unique<FlatButton>(
+        FlatButton::CreateArgs{page, page_ids::kPowerButton, L"TURN ON", {}});
+    _powerButton->onClick = [this] { _togglePower(); };
+    _createControlsPanel();
+    _quitButton = footerButton(page, page_ids::kQuitButton, L"QUIT");
+    _quitButton->onClick = [this] { _onQuit(); };
+    _privacyButton = footerButton(page, page_ids::kPrivacyButton, L"Privacy");
+    _privacyButton->onClick = [this] { openUrl(privacyPageUrl()); };
+    _termsButton = footerButton(page, page_ids::kTermsButton, L"Terms");
+    _termsButton->onClick = [this] { openUrl(termsPageUrl()); };
+    _layoutControls();
+}
+
+void HomePage::State::_layoutControls() {
+    const UINT dpi = _dpi();
+    _powerButton->place(layout::kPowerButton, dpi);
+    const RECT panel = layout::kControlsPanel;
+    const auto field = [&](NumField& control, int row) {
+        control.place(layout::rowControl(layout::panelRow(panel, row), layout::kNumFieldWidth), dpi);
+    };
+    const auto pill = [&](PillToggle& control, int row) {
+        control.place(layout::rowControl(layout::panelRow(panel, row), layout::kPillWidth), dpi);
+    };
+    field(*_nudge, 0);
+    field(*_autoOff, 1);
+    pill(*_startWithWindows, 2);
+    pill(*_batteryAutoOff, 3);
+    field(*_batteryPct, 4);
+    field(*_stillOnHrs, 5);
+
+    RECT slot = layout::kFooterRow;
+    for (FlatButton* button : {_quitButton.get(), _privacyButton.get(), _termsButton.get()}) {
+        slot.right = slot.left + button->naturalWidth96();
+        button->place(slot, dpi);
+        slot.left = slot.right + 4;
+    }
+}
+
+bool HomePage::State::_isOnStatus() const { return _status.rfind("ON", 0) == 0; }
+
+void HomePage::State::_syncPowerButton() {
+    const bool on = _isOnStatus();
+    _powerButton->setLabel(on ? L"TURN OFF" : L"TURN ON");
+    _powerButton->setLook(ButtonLook{on ? Brand::danger : Brand::accent, std::nullopt,
+                                     Brand::mono(11, on ? Brand::onDanger : Brand::onAccent,
+                                                 Brand::bold)});
+}
+
+void HomePage::State::_paint(HDC dc) {
+    Painter painter(dc, _dpi());
+    painter.fill(RECT{0, 0, layout::kWidth, layout::kHeight}, Brand::background);
+    painter.fill(RECT{0, 0, layout::kStripeWidth, layout::kHeight}, Brand::accent);
+    painter.fill(layout::kCard, Brand::panel);
+    painter.frame(layout::kCard, Brand::border);
+    _paintHeader(painter);
+    _paintStatusBox(painter);
+    _panel(painter, layout::kControlsPanel, L"CONTROLS");
+    _paintControlsLabels(painter);
+    _bottomSection(painter);
+}
+
+void HomePage::State::_paintHeader(Painter& painter) {
+    if (Gdiplus::Image* logo = logoImage()) {
+        painter.image(layout::kLogo, *logo);
+    }
+    painter.text(layout::kTitle, L"LUMIVO", Brand::mono(12, {}, Brand::bold));
+    painter.text(layout::kTagline, L"stay lit \u00B7 stay unlocked", Brand::mono(8, Brand::muted));
+}
+
+void HomePage::State::_paintStatusBox(Painter& painter) {
+    painter.fill(layout::kStatusBox, Brand::panelInset);
+    painter.frame(layout::kStatusBox, Brand::border);
+    painter.text(layout::kPowerLine, win32::widen(_power), Brand::mono(8, Brand::green));
+    painter.text(layout::kStatusLine, win32::widen(_status),
+                 Brand::mono(12, _isOnStatus() ? Brand::green : Brand::muted, Brand::bold),
+                 TextAlign::left, true);
+}
+
+void HomePage::State::_panel(Painter& painter, RECT bounds, const wchar_t* caption) {
+    painter.fill(bounds, Brand::panelInset);
+    painter.frame(bounds, Brand::border);
+    painter.text(layout::panelCaption(bounds), caption, Brand::mono(8, Brand::accent, Brand::bold));
+}
+
+void HomePage::State::_paintControlsLabels(Painter& painter) {
+    static constexpr const wchar_t* kLabels[] = {L"Nudge (sec)",        L"Auto-off (min)",
+                                                 L"Start with Windows", L"Battery auto-off",
+                                                 L"Below %",            L"Still-on (h)"};
+    const TextStyle rowLabel = Brand::mono(9).withHeight(1.0f);
+    for (int row = 0; row < layout::kControlsRows; ++row) {
+        const RECT bounds = layout::panelRow(layout::kControlsPanel, row);
+        painter.text(layout::rowLabel(bounds, layout::kNumFieldWidth), kLabels[row], rowLabel,
+                     TextAlign::left, true);
+    }
+}
+
+void HomePage::State::_bottomSection(Painter& painter) {
+    painter.text(layout::kFooterCaption, L"Ctrl+Shift+A toggles Lumivo from anywhere",
+                 Brand::mono(8, Brand::muted), TextAlign::left, true);
+}
+
+LRESULT CALLBACK HomePage::State::_windowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+    if (message == WM_NCCREATE) {
+        auto* state = static_cast<State*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        state->_window.reset(hwnd);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    }
+    auto* state = reinterpret_cast<State*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!state) return DefWindowProcW(hwnd, message, wp, lp);
+    try {
+        return state->_handleMessage(hwnd, message, wp, lp);
+    } catch (...) {
+        win32::reportUnhandledError(std::current_exception());
+        return 0;
+    }
+}
+
+LRESULT HomePage::State::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PaintScope scope(hwnd);
+            BackBuffer buffer(scope.dc(), scope.clientRect());
+            _paint(buffer.dc());
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            _paint(reinterpret_cast<HDC>(wp));
+            return 0;
+        case WM_SIZE:
+        case WM_DPICHANGED_AFTERPARENT:
+            if (_powerButton) _layoutControls();
+            if (_dialogs) _dialogs->relayout();
+            InvalidateRect(hwnd, nullptr, FALSE);
+            return 0;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+            (void)_window.release();
+            return DefWindowProcW(hwnd, message, wp, lp);
+        default:
+            return DefWindowProcW(hwnd, message, wp, lp);
+    }
+}
+
+}  // namespace lumivo

@@ -1,0 +1,36 @@
+#include "ui/onboarding_dialog.h"
+
+#include <memory>
+
+#include "core/site_links.h"
+#include "ui/brand.h"
+#include "ui/dialogs/dialog_stack.h"
+
+namespace lumivo {
+
+void showOnboardingDialog(DialogStack& dialogs, std::function<void(const std::string& url)> openUrl,
+                          std::function<void()> onClosed) {
+    // The actions need the dialog's id, which exists only once the dialog is open.
+    const auto id = std::make_shared<DialogId>(0);
+    DialogSpec spec;
+    spec.title = L"Welcome to Lumivo";
+    spec.titleStyle = Brand::mono(14, {}, Brand::bold);
+    spec.body = L"Prevents sleep and screen lock while you work, download, or present.";
+    spec.bodyStyle = Brand::mono(11);
+    spec.barrierDismissible = false;
+    spec.actions = {
+        {L"Privacy", Brand::mono(10, Brand::muted),
+         [openUrl] {
+             if (openUrl) openUrl(privacyPageUrl());
+         }},
+        {L"Terms", Brand::mono(10, Brand::muted),
+         [openUrl] {
+             if (openUrl) openUrl(termsPageUrl());
+         }},
+        {L"GOT IT", Brand::mono(11, Brand::accent, Brand::bold),
+         [&dialogs, id] { dialogs.close(*id); }},
+    };
+    *id = dialogs.open(std::move(spec), std::move(onClosed));
+}
+
+}  // namespace lumivo

@@ -1,0 +1,228 @@
+#include "ui/painter.h"
+
+#include <algorithm>
+
+#include "ui/dpi.h"
+#include "ui/font_cache.h"
+#include "ui/gdiplus.h"
+
+namespace lumivo {
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000;
+
+std::uint32_t alphaOf(std::uint32_t argb) { return argb >> 24; }
+
+UINT alignFlag(TextAlign align) {
+    switch (align) {
+        case TextAlign::center:
+            return DT_CENTER;
+        case TextAlign::right:
+            return DT_RIGHT;
+        case TextAlign::left:
+            break;
+    }
+    return DT_LEFT;
+}
+
+int length(std::wstring_view text) { return static_cast<int>(text.size()); }
+
+// A rectangle with round corners; radius is clamped to what the rectangle can hold.
+void addRoundRect(Gdiplus::GraphicsPath& path, Gdiplus::RectF r, float radius) {
+    radius = std::min({radius, r.Width / 2, r.Height / 2});
+    if (radius <= 0) {
+        path.AddRectangle(r);
+        return;
+    }
+    const float d = radius * 2;
+    path.AddArc(r.X, r.Y, d, d, 180, 90);
+    path.AddArc(r.X + r.Width - d, r.Y, d, d, 270, 90);
+    path.AddArc(r.X + r.Width - d, r.Y + r.Height - d, d, d, 0, 90);
+    path.AddArc(r.X, r.Y + r.Height - d, d, d, 90, 90);
+    path.CloseFigure();
+}
+
+// Text drawing state for one call: font, colour and transparent background.
+class TextScope {
+public:
+    TextScope(HDC dc, const TextStyle& style, UINT dpi)
+        : _dc(dc),
+          _font(dc, FontCache::shared().font(style, dpi)),
+          _color(::SetTextColor(dc, toColorRef(style.color))),
+          _mode(::SetBkMode(dc, TRANSPARENT)) {}
+    ~TextScope() {
+        ::SetBkMode(_dc, _mode);
+        ::SetTextColor(_dc, _color);
+    }
+    TextScope(const TextScope&) = delete;
+    TextScope& operator=(const TextScope&) = delete;
+
+private:
+    HDC _dc;
+    SelectedObject _font;
+    COLORREF _color;
+    int _mode;
+};
+
+}  // namespace
+
+Painter::Painter(HDC dc, UINT dpi) : _dc(dc), _dpi(dpi) {}
+
+int Painter::px(double v96) const { return scaleTo(v96, _dpi); }
+
+RECT Painter::scaled(RECT r96) const { return scaleTo(r96, _dpi); }
+
+void Painter::fill(RECT r96, std::uint32_t argb) { fillPixels(scaled(r96), argb); }
+
+void Painter::fillAll(std::uint32_t argb) {
+    RECT box{};
+    if (::GetClipBox(_dc, &box) != ERROR) fillPixels(box, argb);
+}
+
+void Painter::frame(RECT r96, std::uint32_t argb) {
+    const RECT r = scaled(r96);
+    if (r.right - r.left < 2 || r.bottom - r.top < 2) {
+        fillPixels(r, argb);
+        return;
+    }
+    fillPixels({r.left, r.top, r.right, r.top + 1}, argb);
+    fillPixels({r.left, r.bottom - 1, r.right, r.bottom}, argb);
+    fillPixels({r.left, r.top + 1, r.left + 1, r.bottom - 1}, argb);
+    fillPixels({r.right - 1, r.top + 1, r.right, r.bottom - 1}, argb);
+}
+
+void Painter::fillPixels(RECT r, std::uint32_t argb) {
+    if (r.right <= r.left || r.bottom <= r.top || alphaOf(argb) == 0) return;
+    if ((argb & kOpaque) == kOpaque) {
+        // The DC's own brush: no GDI object is made for a plain fill.
+        const COLORREF previous = ::SetDCBrushColor(_dc, toColorRef(argb));
+        ::FillRect(_dc, &r, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
+        ::SetDCBrushColor(_dc, previous);
+        return;
+    }
+    Gdiplus::Graphics graphics(_dc);
+    Gdiplus::SolidBrush brush{Gdiplus::Color(argb)};
+    graphics.FillRectangle(&brush, static_cast<INT>(r.left), static_cast<INT>(r.top),
+                           static_cast<INT>(r.right - r.left), static_cast<INT>(r.bottom - r.top));
+}
+
+void Painter::roundRect(RECT r96, float radius96, std::optional<std::uint32_t> fill,
+                        std::optional<std::uint32_t> outline) {
+    const RECT r = scaled(r96);
+    const auto width = static_cast<float>(r.right - r.left);
+    const auto height = static_cast<float>(r.bottom - r.top);
+    if (width <= 0 || height <= 0) return;
+    const float radius = radius96 * static_cast<float>(_dpi) / 96.0f;
+    const auto left = static_cast<float>(r.left);
+    const auto top = static_cast<float>(r.top);
+
+    Gdiplus::Graphics graphics(_dc);
+    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    if (fill) {
+        // Pixel i covers [i, i + 1], so the shape covers exactly the pixels of r.
+        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        Gdiplus::GraphicsPath path;
+        addRoundRect(path, {left, top, width, height}, radius);
+        Gdiplus::SolidBrush brush{Gdiplus::Color(*fill)};
+        graphics.FillPath(&brush, &path);
+    }
+    if (outline) {
+        // Pixel i is centred on i here, and so is the one-pixel pen: the line runs through the
+        // outermost pixels of r. (Wine's GDI+ ignores the offset mode; this works for both.)
+        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+        Gdiplus::GraphicsPath path;
+        addRoundRect(path, {left, top, width - 1, height - 1}, radius - 0.5f);
+        Gdiplus::Pen pen{Gdiplus::Color(*outline), 1.0f};
+        graphics.DrawPath(&pen, &path);
+    }
+}
+
+void Painter::text(RECT r96, std::wstring_view text, const TextStyle& style, TextAlign align,
+                   bool ellipsis) {
+    RECT r = scaled(r96);
+    TextScope scope(_dc, style, _dpi);
+    const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | alignFlag(align) |
+                       (ellipsis ? DT_END_ELLIPSIS : 0);
+    ::DrawTextW(_dc, text.data(), length(text), &r, flags);
+}
+
+void Painter::paragraph(RECT r96, std::wstring_view text, const TextStyle& style) {
+    RECT r = scaled(r96);
+    TextScope scope(_dc, style, _dpi);
+    ::DrawTextW(_dc, text.data(), length(text), &r, DT_WORDBREAK | DT_NOPREFIX | DT_LEFT | DT_TOP);
+}
+
+void Painter::image(RECT r96, Gdiplus::Image& image) {
+    const RECT r = scaled(r96);
+    Gdiplus::Graphics graphics(_dc);
+    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    graphics.DrawImage(&image, Gdiplus::Rect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+}
+
+SIZE Painter::measure96(std::wstring_view text, const TextStyle& style) const {
+    SelectedObject font(_dc, FontCache::shared().font(style, _dpi));
+    SIZE extent{};
+    ::GetTextExtentPoint32W(_dc, text.data(), length(text), &extent);
+    if (text.empty()) {
+        TEXTMETRICW metrics{};
+        ::GetTextMetricsW(_dc, &metrics);
+        extent.cy = metrics.tmHeight;
+    }
+    return SIZE{unscaleFrom(extent.cx, _dpi), unscaleFrom(extent.cy, _dpi)};
+}
+
+int Painter::paragraphHeight96(std::wstring_view text, const TextStyle& style, int width96) const {
+    SelectedObject font(_dc, FontCache::shared().font(style, _dpi));
+    RECT r{0, 0, px(width96), 0};
+    ::DrawTextW(_dc, text.data(), length(text), &r,
+                DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT | DT_TOP);
+    return unscaleFrom(r.bottom - r.top, _dpi);
+}
+
+PaintScope::PaintScope(HWND window) : _window(window) { ::BeginPaint(window, &_paint); }
+
+PaintScope::~PaintScope() { ::EndPaint(_window, &_paint); }
+
+RECT PaintScope::clientRect() const {
+    RECT client{};
+    ::GetClientRect(_window, &client);
+    return client;
+}
+
+BackBuffer::BackBuffer(HDC target, RECT area, BYTE opacity)
+    : _target(target), _area(area), _opacity(opacity) {
+    const int width = std::max(1, static_cast<int>(area.right - area.left));
+    const int height = std::max(1, static_cast<int>(area.bottom - area.top));
+    _memory.reset(::CreateCompatibleDC(target));
+    _bitmap.reset(::CreateCompatibleBitmap(target, width, height));
+    if (!_memory || !_bitmap) {
+        _memory.reset();
+        return;
+    }
+    _previousBitmap = ::SelectObject(_memory.get(), _bitmap.get());
+    if (_opacity < 255) {
+        ::BitBlt(_memory.get(), 0, 0, width, height, target, area.left, area.top, SRCCOPY);
+    }
+    // Drawing at the target's coordinates lands at the buffer's origin.
+    ::SetViewportOrgEx(_memory.get(), -area.left, -area.top, nullptr);
+}
+
+BackBuffer::~BackBuffer() {
+    if (!_memory) return;
+    const HDC memory = _memory.get();
+    ::SetViewportOrgEx(memory, 0, 0, nullptr);
+    const int width = _area.right - _area.left;
+    const int height = _area.bottom - _area.top;
+    if (_opacity == 255) {
+        ::BitBlt(_target, _area.left, _area.top, width, height, memory, 0, 0, SRCCOPY);
+    } else {
+        const BLENDFUNCTION blend{AC_SRC_OVER, 0, _opacity, 0};
+        ::AlphaBlend(_target, _area.left, _area.top, width, height, memory, 0, 0, width, height,
+                     blend);
+    }
+    ::SelectObject(memory, _previousBitmap);
+}
+
+}  // namespace lumivo

@@ -1,0 +1,162 @@
+#include "ui/widgets/flat_button.h"
+
+#include "ui/painter.h"
+#include "win32/window_class.h"
+
+namespace lumivo {
+
+namespace {
+
+constexpr int kPadding96 = 8;
+// Disabled labels are drawn at 38 % opacity.
+constexpr BYTE kDisabledOpacity = 97;
+// Pressed and focused buttons are tinted with their label colour at 12 %.
+constexpr std::uint32_t kOverlayAlpha = 0x1F000000;
+
+std::uint32_t overlayOf(std::uint32_t argb) { return (argb & 0x00FFFFFF) | kOverlayAlpha; }
+
+bool isRepeat(LPARAM keyFlags) { return (keyFlags & (1 << 30)) != 0; }
+
+}  // namespace
+
+FlatButton::FlatButton(const CreateArgs& args) : _label(args.label), _look(args.look) {
+    static const win32::WindowClass buttonClass(describeClass(L"LumivoFlatButton"));
+    createWindow(buttonClass, args.parent, args.id, WS_VISIBLE | WS_TABSTOP);
+    ::SetWindowTextW(window(), _label.c_str());
+}
+
+void FlatButton::setLabel(const std::wstring& label) {
+    _label = label;
+    ::SetWindowTextW(window(), _label.c_str());
+    invalidate();
+}
+
+void FlatButton::setLook(const ButtonLook& look) {
+    _look = look;
+    invalidate();
+}
+
+int FlatButton::naturalWidth96() const {
+    const win32::UniqueDc measuring(::CreateCompatibleDC(nullptr));
+    return Painter(measuring.get(), dpi()).measure96(_label, _look.label).cx + 2 * kPadding96;
+}
+
+LRESULT FlatButton::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PaintScope paint(window());
+            BackBuffer buffer(paint.dc(), clientRect());
+            _paint(buffer.dc());
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            _paint(reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (!isEnabled()) return 0;
+            ::SetFocus(window());
+            ::SetCapture(window());
+            _press(true);
+            return 0;
+        case WM_LBUTTONUP: {
+            if (::GetCapture() != window()) return 0;
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const RECT client = clientRect();
+            ::ReleaseCapture();
+            if (::PtInRect(&client, at)) _click();
+            return 0;
+        }
+        case WM_CAPTURECHANGED:
+            _press(false);
+            return 0;
+        case WM_KEYDOWN:
+            _onKeyDown(wParam, lParam);
+            return 0;
+        case WM_KEYUP:
+            if (wParam == VK_SPACE && _pressed) {
+                _press(false);
+                _click();
+            }
+            return 0;
+        case BM_CLICK:
+            _click();
+            return 0;
+        case WM_GETDLGCODE: {
+            // Enter must reach the button, not become a dialog manager's default command.
+            const auto* pending = reinterpret_cast<const MSG*>(lParam);
+            const bool enter =
+                pending && pending->message == WM_KEYDOWN && pending->wParam == VK_RETURN;
+            return DLGC_BUTTON | (enter ? DLGC_WANTMESSAGE : 0);
+        }
+        case WM_KILLFOCUS:
+            _press(false);
+            invalidate();
+            return 0;
+        case WM_SETFOCUS:
+        case WM_ENABLE:
+            invalidate();
+            return 0;
+        case WM_UPDATEUISTATE:
+            invalidate();
+            return defaultHandling(message, wParam, lParam);
+        default:
+            return defaultHandling(message, wParam, lParam);
+    }
+}
+
+void FlatButton::_onKeyDown(WPARAM key, LPARAM flags) {
+    if (key == VK_SPACE) {
+        if (!isRepeat(flags) && isEnabled()) _press(true);
+    } else if (key == VK_RETURN) {
+        if (!isRepeat(flags)) _click();
+    } else {
+        // Keys a button has no use for (Escape, Tab, arrows) are its parent's: a dialog closes
+        // or moves the focus.
+        ::SendMessageW(::GetParent(window()), WM_KEYDOWN, key, flags);
+    }
+}
+
+void FlatButton::_paint(HDC dc) {
+    paintParentBackground(dc);
+    const int saved = ::SaveDC(dc);
+    useParentCoordinates(dc);
+    Painter painter(dc, dpi());
+    const RECT box = bounds96();
+    if (_look.fill || _look.outline) {
+        painter.roundRect(box, _look.radius96, _look.fill, _look.outline);
+    }
+    const bool focused = ::GetFocus() == window() && showsFocusCues();
+    if (_pressed || focused) {
+        painter.roundRect(box, _look.radius96, overlayOf(_look.label.color), std::nullopt);
+    }
+    _paintLabel(dc, box);
+    ::RestoreDC(dc, saved);
+}
+
+void FlatButton::_paintLabel(HDC dc, RECT box96) {
+    const RECT text96{box96.left + kPadding96 / 2, box96.top, box96.right - kPadding96 / 2,
+                      box96.bottom};
+    if (isEnabled()) {
+        Painter(dc, dpi()).text(text96, _label, _look.label, TextAlign::center, true);
+        return;
+    }
+    BackBuffer dimmed(dc, Painter(dc, dpi()).scaled(box96), kDisabledOpacity);
+    Painter(dimmed.dc(), dpi()).text(text96, _label, _look.label, TextAlign::center, true);
+}
+
+void FlatButton::_press(bool pressed) {
+    if (_pressed == pressed) return;
+    _pressed = pressed;
+    invalidate();
+}
+
+void FlatButton::_click() {
+    if (!isEnabled()) return;
+    // A copy, because the callback may destroy this button (and with it onClick).
+    const std::function<void()> callback = onClick;
+    if (callback) callback();
+}
+
+}  // namespace lumivo

@@ -1,0 +1,175 @@
+#include "ui/widgets/pill_toggle.h"
+
+#include <cstdint>
+
+#include "ui/brand.h"
+#include "ui/painter.h"
+#include "win32/window_class.h"
+
+namespace lumivo {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kAnimation = 160ms;
+constexpr UINT_PTR kAnimationTimer = 1;
+constexpr UINT kFrameMs = 10;
+
+// Geometry in 96-DPI units, from the pill's top left corner.
+constexpr int kWidth96 = 64;
+constexpr int kHeight96 = 28;
+constexpr float kRadius96 = 14;
+constexpr int kKnob96 = 22;
+constexpr int kKnobInset96 = (kHeight96 - kKnob96) / 2;
+constexpr int kKnobTravel96 = kWidth96 - kKnob96 - 2 * kKnobInset96;
+constexpr int kFocusHalo96 = 2;
+
+constexpr std::uint32_t kWhite = 0xFFFFFFFF;
+// The knob's soft shadow (black at 25 %, 1 down, blur 2), as two translucent discs.
+constexpr std::uint32_t kShadowOuter = 0x18000000;
+constexpr std::uint32_t kShadowInner = 0x28000000;
+constexpr std::uint32_t kFocusHalo = 0x40000000;
+
+constexpr TextStyle kOnLabel = Brand::mono(10, kWhite, Brand::bold);
+constexpr TextStyle kOffLabel = Brand::mono(10, Brand::pillOffText, Brand::bold);
+
+std::uint32_t mix(std::uint32_t from, std::uint32_t to, double t) {
+    std::uint32_t mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const double a = (from >> shift) & 0xFF;
+        const double b = (to >> shift) & 0xFF;
+        mixed |= static_cast<std::uint32_t>(a + (b - a) * t + 0.5) << shift;
+    }
+    return mixed;
+}
+
+RECT offset(RECT r, int dx, int dy) {
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+RECT inflate(RECT r, int by) { return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+
+bool isRepeat(LPARAM keyFlags) { return (keyFlags & (1 << 30)) != 0; }
+
+}  // namespace
+
+PillToggle::PillToggle(const CreateArgs& args) : _value(args.value), _knob(args.value ? 1 : 0) {
+    static const win32::WindowClass pillClass(describeClass(L"LumivoPillToggle"));
+    createWindow(pillClass, args.parent, args.id, WS_VISIBLE | WS_TABSTOP);
+}
+
+void PillToggle::setValue(bool value) {
+    if (value == _value) return;
+    _value = value;
+    _knobFrom = _knob;
+    _animationStart = Clock::now();
+    ::SetTimer(window(), kAnimationTimer, kFrameMs, nullptr);
+    invalidate();
+}
+
+LRESULT PillToggle::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_PAINT: {
+            PaintScope paint(window());
+            BackBuffer buffer(paint.dc(), clientRect());
+            _paint(buffer.dc());
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            _paint(reinterpret_cast<HDC>(wParam));
+            return 0;
+        case WM_TIMER:
+            if (wParam == kAnimationTimer) _advanceAnimation();
+            return 0;
+        case WM_LBUTTONDOWN:
+            if (!isEnabled()) return 0;
+            ::SetFocus(window());
+            ::SetCapture(window());
+            return 0;
+        case WM_LBUTTONUP: {
+            if (::GetCapture() != window()) return 0;
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const RECT client = clientRect();
+            ::ReleaseCapture();
+            if (::PtInRect(&client, at)) _requestChange();
+            return 0;
+        }
+        case WM_KEYDOWN:
+            if (wParam != VK_SPACE) {
+                ::SendMessageW(::GetParent(window()), message, wParam, lParam);
+            } else if (!isRepeat(lParam)) {
+                _requestChange();
+            }
+            return 0;
+        case WM_GETDLGCODE:
+            return DLGC_BUTTON;
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+        case WM_ENABLE:
+            invalidate();
+            return 0;
+        case WM_UPDATEUISTATE:
+            invalidate();
+            return defaultHandling(message, wParam, lParam);
+        default:
+            return defaultHandling(message, wParam, lParam);
+    }
+}
+
+void PillToggle::_advanceAnimation() {
+    const double progress = std::chrono::duration<double>(Clock::now() - _animationStart) /
+                            std::chrono::duration<double>(kAnimation);
+    const double target = _value ? 1 : 0;
+    if (progress >= 1) {
+        // The last frame shows exactly the end state.
+        _knob = target;
+        ::KillTimer(window(), kAnimationTimer);
+    } else {
+        _knob = _knobFrom + (target - _knobFrom) * progress;
+    }
+    invalidate();
+}
+
+void PillToggle::_requestChange() {
+    if (!isEnabled()) return;
+    const bool requested = !_value;
+    // A copy, because the callback may destroy this pill (and with it onChanged).
+    const std::function<void(bool)> callback = onChanged;
+    if (callback) callback(requested);
+}
+
+void PillToggle::_paint(HDC dc) {
+    paintParentBackground(dc);
+    const int saved = ::SaveDC(dc);
+    useParentCoordinates(dc);
+    Painter painter(dc, dpi());
+    const RECT bounds = bounds96();
+    const RECT pill{bounds.left, bounds.top, bounds.left + kWidth96, bounds.top + kHeight96};
+    painter.roundRect(pill, kRadius96, mix(Brand::pillOffTrack, Brand::accent, _knob),
+                      mix(Brand::pillOffBorder, Brand::pillOnBorder, _knob));
+
+    // The label names the state shown; only the colours and the knob travel.
+    const int knobLeft = pill.left + kKnobInset96 + static_cast<int>(kKnobTravel96 * _knob + 0.5);
+    const RECT knob{knobLeft, pill.top + kKnobInset96, knobLeft + kKnob96,
+                    pill.top + kKnobInset96 + kKnob96};
+    if (_value) {
+        painter.text({pill.left, pill.top, pill.right - kKnob96 - kKnobInset96, pill.bottom}, L"ON",
+                     kOnLabel, TextAlign::center);
+    } else {
+        painter.text({pill.left + kKnob96 + kKnobInset96, pill.top, pill.right, pill.bottom},
+                     L"OFF", kOffLabel, TextAlign::center);
+    }
+
+    if (::GetFocus() == window() && showsFocusCues()) {
+        painter.roundRect(inflate(knob, kFocusHalo96), kKnob96, kFocusHalo, std::nullopt);
+    }
+    painter.roundRect(offset(inflate(knob, 1), 0, 1), kKnob96, kShadowOuter, std::nullopt);
+    painter.roundRect(offset(knob, 0, 1), kKnob96, kShadowInner, std::nullopt);
+    painter.roundRect(knob, kKnob96, kWhite, std::nullopt);
+    ::RestoreDC(dc, saved);
+}
+
+}  // namespace lumivo

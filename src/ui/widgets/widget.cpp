@@ -1,0 +1,123 @@
+#include "ui/widgets/widget.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "ui/brand.h"
+#include "ui/dpi.h"
+#include "ui/painter.h"
+#include "win32/window_class.h"
+
+namespace lumivo {
+
+Widget::~Widget() {
+    // The derived parts are gone: messages sent while the window is destroyed get default care.
+    if (_window) ::SetWindowLongPtrW(_window.get(), GWLP_USERDATA, 0);
+}
+
+void Widget::place(RECT bounds96, UINT dpi) {
+    _dpi = dpi;
+    _bounds96 = bounds96;
+    const RECT r = scaleTo(bounds96, dpi);
+    // Never change the z-order: a dialog above the page's controls must stay above them.
+    ::SetWindowPos(_window.get(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    invalidate();
+}
+
+void Widget::setEnabled(bool enabled) {
+    ::EnableWindow(_window.get(), enabled ? TRUE : FALSE);
+    invalidate();
+}
+
+WNDCLASSEXW Widget::describeClass(const wchar_t* name) {
+    WNDCLASSEXW description{};
+    description.lpfnWndProc = &Widget::_windowProc;
+    description.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    description.lpszClassName = name;
+    return description;
+}
+
+void Widget::createWindow(const win32::WindowClass& windowClass, HWND parent, int id, DWORD style,
+                          DWORD exStyle) {
+    _dpi = dpiOf(parent);
+    const HWND window = ::CreateWindowExW(
+        exStyle, windowClass.name(), L"", style | WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), windowClass.instance(), this);
+    if (!window) {
+        throw std::runtime_error("Cannot create a control (" + std::to_string(::GetLastError()) +
+                                 ")");
+    }
+}
+
+LRESULT CALLBACK Widget::_windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams;
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+        // Owned from here on, so that handlers of the creation messages see window().
+        static_cast<Widget*>(created)->_window.reset(window);
+    }
+    auto* widget = reinterpret_cast<Widget*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!widget) return ::DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        // Destroyed with its parent: the handle is no longer ours to destroy.
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        widget->_window.release();
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    // Nothing thrown may unwind into the system's code that called us.
+    try {
+        return widget->handleMessage(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        ::OutputDebugStringA((std::string("Lumivo: a control failed: ") + error.what()).c_str());
+    } catch (...) {
+        ::OutputDebugStringA("Lumivo: a control failed");
+    }
+    return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT Widget::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return defaultHandling(message, wParam, lParam);
+}
+
+LRESULT Widget::defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
+    return ::DefWindowProcW(_window.get(), message, wParam, lParam);
+}
+
+void Widget::paintParentBackground(HDC dc) const {
+    const HWND parent = ::GetParent(_window.get());
+    const RECT client = clientRect();
+    const int saved = ::SaveDC(dc);
+    ::IntersectClipRect(dc, client.left, client.top, client.right, client.bottom);
+    // What shows when the parent cannot print itself.
+    Painter(dc, _dpi).fillAll(Brand::panel);
+    if (parent) {
+        POINT origin{0, 0};
+        ::MapWindowPoints(_window.get(), parent, &origin, 1);
+        ::OffsetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
+        ::SendMessageW(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        ::SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    }
+    ::RestoreDC(dc, saved);
+}
+
+void Widget::useParentCoordinates(HDC dc) const {
+    ::OffsetViewportOrgEx(dc, -scaleTo(_bounds96.left, _dpi), -scaleTo(_bounds96.top, _dpi),
+                          nullptr);
+}
+
+bool Widget::showsFocusCues() const {
+    const LRESULT state = ::SendMessageW(_window.get(), WM_QUERYUISTATE, 0, 0);
+    return (state & UISF_HIDEFOCUS) == 0;
+}
+
+RECT Widget::clientRect() const {
+    RECT client{};
+    ::GetClientRect(_window.get(), &client);
+    return client;
+}
+
+void Widget::invalidate() const { ::InvalidateRect(_window.get(), nullptr, FALSE); }
+
+}  // namespace lumivo

@@ -1,0 +1,49 @@
+#include "win32/startup_service.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "win32/executable_path.h"
+#include "win32/unique_handle.h"
+
+namespace lumivo::win32 {
+
+namespace {
+
+[[noreturn]] void throwRegistryError(const char* step, LSTATUS result) {
+    throw std::runtime_error(std::string(step) + " (" + std::to_string(result) + ")");
+}
+
+UniqueKey openRunKey(HKEY root) {
+    HKEY opened = nullptr;
+    const LSTATUS result =
+        ::RegOpenKeyExW(root, StartupService::kRunKey, 0, KEY_SET_VALUE, &opened);
+    if (result != ERROR_SUCCESS) throwRegistryError("Cannot open Run key", result);
+    return UniqueKey(opened);
+}
+
+}  // namespace
+
+StartupService::StartupService(HKEY root, std::filesystem::path executable)
+    : _root(root), _executablePath(std::move(executable)) {}
+
+void StartupService::setEnabled(bool enabled) {
+    const UniqueKey key = openRunKey(_root);
+    if (!enabled) {
+        // A value that is not there is as good as deleted.
+        ::RegDeleteValueW(key.get(), kValueName);
+        return;
+    }
+    // Quoted, so that a path with spaces is not split into a program and its arguments.
+    const std::wstring data = L"\"" + _executable().native() + L"\"";
+    const auto bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));  // with the NUL
+    const LSTATUS result = ::RegSetValueExW(key.get(), kValueName, 0, REG_SZ,
+                                            reinterpret_cast<const BYTE*>(data.c_str()), bytes);
+    if (result != ERROR_SUCCESS) throwRegistryError("Cannot set Run value", result);
+}
+
+std::filesystem::path StartupService::_executable() const {
+    return _executablePath ? *_executablePath : executablePath();
+}
+
+}  // namespace lumivo::win32

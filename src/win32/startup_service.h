@@ -1,0 +1,34 @@
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace lumivo::win32 {
+
+// Start with Windows: the string value "Lumivo" under the user's Run key holds the quoted path
+// of the executable. The program only writes or deletes it, never reads it back.
+class StartupService {
+public:
+    static constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+    static constexpr const wchar_t* kValueName = L"Lumivo";
+
+    // The running executable, under HKEY_CURRENT_USER.
+    StartupService() = default;
+    // Another root whose own Run key is used, and another executable (tests).
+    StartupService(HKEY root, std::filesystem::path executable);
+
+    // true writes the value (again, if it exists), false deletes it; a missing value is no error.
+    // Throws std::runtime_error "Cannot open Run key (N)" or "Cannot set Run value (N)" with the
+    // registry's result code; nothing is changed then.
+    void setEnabled(bool enabled);
+
+private:
+    std::filesystem::path _executable() const;
+
+    HKEY _root = HKEY_CURRENT_USER;
+    std::optional<std::filesystem::path> _executablePath;  // none: the running executable
+};
+
+}  // namespace lumivo::win32

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/services/lumivo_service.h"
+#include "core/services/settings_service.h"
+#include "support/fake_awake.h"
+#include "support/manual_clock.h"
+#include "support/manual_scheduler.h"
+#include "support/temp_profile.h"
+#include "ui/gdiplus_session.h"
+#include "ui/home_page.h"
+#include "win32/unique_handle.h"
+#include "win32/window_class.h"
+
+namespace lumivo::testing {
+
+// A top-level host window of the page's size with the real page in it. Time (the page timer,
+// the engine's ticks) moves only when a test advances the scheduler.
+class PageFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the page over the settings as they are now (write them before).
+    void openPage();
+    void closePage() { page.reset(); }
+
+    HWND control(int id) const { return GetDlgItem(page->window(), id); }
+    void click(int id);  // a left click in the control's middle
+    void type(int id, const std::wstring& text);
+    std::wstring textOf(int id) const;
+    bool enabled(int id) const { return IsWindowEnabled(control(id)) != FALSE; }
+
+    // The open dialogs over the page, bottom first, and the texts they show.
+    std::vector<HWND> dialogs() const;
+    std::wstring dialogText(HWND dialog) const;
+    void clickDialogAction(HWND dialog, int actionNumber);
+
+    std::string settingsFileText() const;
+
+    TempProfile profile;
+    GdiplusSession gdiplus;
+    SettingsService settings;
+    ManualClock clock;
+    ManualScheduler timers{clock};
+    FakeAwake awake;
+    std::unique_ptr<LumivoService> engine;
+    win32::UniqueWindow host;
+    std::unique_ptr<HomePage> page;
+    std::vector<std::string> openedUrls;
+    int quitRequests = 0;
+};
+
+}  // namespace lumivo::testing

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/tray_icon.h"
+#include "shell_fixture.h"
+
+namespace lumivo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using win32::testing::pumpFor;
+using win32::testing::pumpUntil;
+
+// Times around an action, to place what it recorded.
+struct Span {
+    TimePoint from;
+    TimePoint to;
+    bool holds(const DateTime& at) const { return from <= at.time && at.time <= to; }
+};
+
+template <class Action>
+Span timed(Action action) {
+    const TimePoint from = std::chrono::system_clock::now();
+    action();
+    return {from, std::chrono::system_clock::now()};
+}
+
+// Ctrl+Shift+A pressed and released on the keyboard, as Windows sees it.
+void pressCtrlShiftA() {
+    INPUT keys[6] = {};
+    const WORD codes[] = {VK_CONTROL, VK_SHIFT, 'A', 'A', VK_SHIFT, VK_CONTROL};
+    for (int i = 0; i < 6; ++i) {
+        keys[i].type = INPUT_KEYBOARD;
+        keys[i].ki.wVk = codes[i];
+        if (i >= 3) keys[i].ki.dwFlags = KEYEVENTF_KEYUP;
+    }
+    SendInput(6, keys, sizeof(INPUT));
+}
+
+TEST_F(ShellTest, CloseHidesTheWindowAndTheSessionTrayAndHotkeyGoOn) {
+    startShell();
+    ASSERT_TRUE(windowShown());
+    choose("toggle");
+
+    SendMessageW(window, WM_CLOSE, 0, 0);
+
+    EXPECT_FALSE(windowShown());
+    EXPECT_TRUE(IsWindow(window)) << "closing only hides";
+    EXPECT_TRUE(service.isOn());
+    EXPECT_TRUE(trayHasIcon(window));
+    EXPECT_TRUE(ctrlShiftATaken());
+    EXPECT_TRUE(history().empty()) << "no session ended";
+}
+
+TEST_F(ShellTest, ToggleStartsASessionWithTheSavedAutoOffAndEndsItAgain) {
+    settings.settings.timedMinutes = 45;
+    startShell();
+
+    const Span started = timed([&] { choose("toggle"); });
+    ASSERT_TRUE(service.isOn());
+    EXPECT_EQ(service.buildStatus(), "ON - Awake 00:00:00 - auto-off 45m");
+    ASSERT_TRUE(service.autoOffAt());
+    EXPECT_LT(std::chrono::abs(*service.autoOffAt() - *service.sessionStart() - 45min), 1s);
+
+    choose("toggle");
+    EXPECT_FALSE(service.isOn());
+    ASSERT_EQ(history().size(), 1u);
+    EXPECT_TRUE(started.holds(history()[0].startedAt)) << "the start was recorded on the click";
+}
+
+struct PresetCase {
+    const char* key;
+    std::int64_t minutes;
+};
+
+class PresetTest : public ShellTest, public ::testing::WithParamInterface<PresetCase> {};
+
+TEST_P(PresetTest, StartsASessionOfItsLengthAndRecordsTheStart) {
+    settings.settings.timedMinutes = 45;  // presets ignore the saved auto-off
+    startShell();
+
+    const Span started = timed([&] { choose(GetParam().key); });
+    ASSERT_TRUE(service.isOn());
+    EXPECT_EQ(service.sessionMinutes(), GetParam().minutes);
+    EXPECT_EQ(service.autoOffAt().has_value(), GetParam().minutes > 0);
+
+    choose("toggle");
+    ASSERT_EQ(history().size(), 1u);
+    EXPECT_TRUE(started.holds(history()[0].startedAt));
+}
+
+INSTANTIATE_TEST_SUITE_P(TrayMenu, PresetTest,
+                         ::testing::Values(PresetCase{"on30", 30}, PresetCase{"on60", 60},
+                                           PresetCase{"onUntil", 0}),
+                         [](const auto& info) { return std::string(info.param.key); });
+
+TEST_F(ShellTest, PresetWhileOnEndsTheRunningSessionBeforeTheNewOne) {
+    startShell();
+    const Span first = timed([&] { choose("onUntil"); });
+    std::vector<std::string> statuses;
+    service.onStatus = [&](const std::string& status) { statuses.push_back(status); };
+
+    const Span second = timed([&] { choose("on60"); });
+
+    ASSERT_EQ(history().size(), 1u) << "the first session has its record";
+    EXPECT_TRUE(first.holds(history()[0].startedAt));
+    EXPECT_TRUE(second.holds(history()[0].endedAt));
+    ASSERT_FALSE(statuses.empty());
+    EXPECT_EQ(statuses.front(), "OFF");
+    EXPECT_EQ(service.sessionMinutes(), 60);
+
+    choose("toggle");
+    ASSERT_EQ(history().size(), 2u);
+    EXPECT_TRUE(second.holds(history()[1].startedAt)) << "the new start was recorded";
+}
+
+TEST_F(ShellTest, ShowAndALeftClickOnTheIconBringTheHiddenWindowBack) {
+    startShell();
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_FALSE(windowShown());
+
+    choose("show");
+    EXPECT_TRUE(windowShown());
+
+    SendMessageW(window, WM_CLOSE, 0, 0);
+    SendMessageW(window, TrayIcon::kCallbackMessage, 0,
+                 MAKELPARAM(WM_LBUTTONDOWN, TrayIcon::kIconId));
+    EXPECT_TRUE(windowShown());
+}
+
+TEST_F(ShellTest, UnknownKeysDoNothing) {
+    startShell();
+    SendMessageW(window, WM_CLOSE, 0, 0);
+
+    for (const char* key : {"", "Show", "TOGGLE", "on45", "quit ", "separator"}) {
+        choose(key);
+        EXPECT_FALSE(service.isOn()) << key;
+        EXPECT_FALSE(windowShown()) << key;
+        EXPECT_TRUE(IsWindow(window)) << key;
+    }
+    EXPECT_TRUE(trayHasIcon(window));
+}
+
+TEST_F(ShellTest, QuitEndsTheSessionReleasesEverythingAndEndsTheLoop) {
+    startShell();
+    choose("toggle");
+    ASSERT_TRUE(ctrlShiftATaken());
+
+    choose("quit");
+
+    EXPECT_FALSE(service.isOn());
+    EXPECT_EQ(history().size(), 1u) << "the running session is recorded";
+    EXPECT_FALSE(SetThreadExecutionState(ES_CONTINUOUS) & ES_SYSTEM_REQUIRED)
+        << "the execution state is released";
+    EXPECT_FALSE(ctrlShiftATaken());
+    EXPECT_FALSE(trayHasIcon(window));
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(app->window(), nullptr);
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE))
+        << "the message loop ends";
+}
+
+TEST_F(ShellTest, HotkeyTogglesWithTheSavedAutoOffWhileTheWindowIsHidden) {
+    settings.settings.timedMinutes = 45;
+    startShell();
+    SendMessageW(window, WM_CLOSE, 0, 0);
+
+    const Span started = timed([&] {
+        pressCtrlShiftA();
+        pumpUntil([&] { return service.isOn(); });
+    });
+    ASSERT_TRUE(service.isOn());
+    EXPECT_EQ(service.buildStatus(), "ON - Awake 00:00:00 - auto-off 45m");
+    EXPECT_FALSE(windowShown());
+
+    pressCtrlShiftA();
+    ASSERT_TRUE(pumpUntil([&] { return !service.isOn(); }));
+    ASSERT_EQ(history().size(), 1u);
+    EXPECT_TRUE(started.holds(history()[0].startedAt));
+}
+
+TEST_F(ShellTest, DisabledHotkeyLeavesTheCombinationAlone) {
+    settings.settings.hotkeyEnabled = false;
+    startShell();
+    SendMessageW(window, WM_CLOSE, 0, 0);
+
+    pressCtrlShiftA();
+    pumpFor(300ms);
+
+    EXPECT_FALSE(service.isOn());
+    EXPECT_FALSE(ctrlShiftATaken());
+}
+
+TEST_F(ShellTest, TaskbarCreatedPutsTheIconBack) {
+    startShell();
+    // What an Explorer restart does: the notification area forgets every icon.
+    NOTIFYICONDATAW icon = TrayIcon::identity(window);
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &icon));
+    ASSERT_FALSE(trayHasIcon(window));
+
+    // Broadcast, as Explorer does: only top-level windows hear it.
+    PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+
+    EXPECT_TRUE(pumpUntil([&] { return trayHasIcon(window); }));
+}
+
+}  // namespace
+}  // namespace lumivo::testing

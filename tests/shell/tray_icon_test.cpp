@@ -1,0 +1,165 @@
+#include "app/tray_icon.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/lumivo_process.h"
+#include "app/tray_icon_image.h"
+#include "shell_fixture.h"
+#include "support/tray_menu_driver.h"
+#include "ui/logo_image.h"
+
+namespace lumivo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using win32::testing::pumpUntil;
+
+// The items of a menu as the user reads them; "-" for a separator.
+std::vector<std::wstring> labelsOf(HMENU menu) {
+    std::vector<std::wstring> labels;
+    for (int position = 0; position < GetMenuItemCount(menu); ++position) {
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_FTYPE;
+        GetMenuItemInfoW(menu, position, TRUE, &item);
+        wchar_t text[64] = {};
+        GetMenuStringW(menu, position, text, 64, MF_BYPOSITION);
+        labels.push_back(item.fType & MFT_SEPARATOR ? L"-" : text);
+    }
+    return labels;
+}
+
+// Right-clicks the tray icon and, while the menu is up, lets `user` act on the menu window from
+// another thread, as a person would.
+template <class User>
+void rightClickTrayIcon(HWND owner, User user) {
+    std::atomic<bool> done = false;
+    std::thread person([&] {
+        HWND menu = nullptr;
+        if (waitUntil([&] { return (menu = shownPopupMenu()) != nullptr; }, 5s)) user(menu);
+        done = true;
+    });
+    postTrayRightClick(owner);
+    pumpUntil([&] { return done.load(); }, 10s);
+    person.join();
+}
+
+TEST_F(ShellTest, RightClickShowsTheMenuAndTheChosenItemRuns) {
+    startShell();
+    SendMessageW(window, WM_CLOSE, 0, 0);
+
+    std::vector<std::wstring> labels;
+    rightClickTrayIcon(window, [&](HWND menu) {
+        labels = labelsOf(reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0)));
+        pressKey(menu, VK_DOWN);  // "Show"
+        pressKey(menu, VK_DOWN);  // "Toggle lumivo"
+        pressKey(menu, VK_RETURN);
+    });
+
+    EXPECT_EQ(labels,
+              (std::vector<std::wstring>{L"Show", L"Toggle lumivo", L"-", L"Turn on 30 min",
+                                         L"Turn on 1 hour", L"Turn on until off", L"-", L"Quit"}));
+    EXPECT_TRUE(pumpUntil([&] { return service.isOn(); })) << "the choice reaches the handler";
+    EXPECT_EQ(shownPopupMenu(), nullptr);
+}
+
+TEST_F(ShellTest, MenuClosesOnAClickElsewhereAndRunsNothing) {
+    startShell();
+    SendMessageW(window, WM_CLOSE, 0, 0);
+
+    rightClickTrayIcon(window, [&](HWND menu) {
+        RECT shown{};
+        GetWindowRect(menu, &shown);
+        // A click well below and right of the menu, on the empty desktop.
+        SetCursorPos(shown.right + 200, shown.bottom + 200);
+        INPUT click[2] = {};
+        click[0].type = click[1].type = INPUT_MOUSE;
+        click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+        click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+        SendInput(2, click, sizeof(INPUT));
+    });
+
+    EXPECT_EQ(shownPopupMenu(), nullptr);
+    win32::testing::pumpFor(200ms);
+    EXPECT_FALSE(service.isOn());
+    EXPECT_FALSE(windowShown());
+    EXPECT_TRUE(IsWindow(window));
+}
+
+// The notification area as it is at sign-in, before Explorer takes icons: the first adds fail.
+int addsToRefuse = 0;
+
+BOOL WINAPI explorerNotReadyYet(DWORD message, PNOTIFYICONDATAW data) {
+    if (message == NIM_ADD && addsToRefuse > 0) {
+        --addsToRefuse;
+        return FALSE;
+    }
+    return Shell_NotifyIconW(message, data);
+}
+
+class TrayIconTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        owner.reset(CreateWindowExW(0, L"STATIC", L"owner", WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                    nullptr, nullptr, nullptr));
+        ASSERT_TRUE(owner);
+    }
+
+    win32::Dispatcher dispatcher;
+    win32::UniqueWindow owner;
+};
+
+TEST_F(TrayIconTest, AddIsRetriedUntilTheNotificationAreaTakesTheIcon) {
+    addsToRefuse = 2;
+    TrayIcon icon(owner.get(), dispatcher, logoPath(), L"Lumivo", explorerNotReadyYet);
+    EXPECT_FALSE(trayHasIcon(owner.get()));
+
+    EXPECT_TRUE(pumpUntil([&] { return trayHasIcon(owner.get()); }, 10s));
+    EXPECT_EQ(addsToRefuse, 0);
+}
+
+TEST_F(TrayIconTest, IconLeavesTheNotificationAreaWithItsOwner) {
+    {
+        TrayIcon icon(owner.get(), dispatcher, logoPath(), L"Lumivo");
+        ASSERT_TRUE(trayHasIcon(owner.get()));
+    }
+    EXPECT_FALSE(trayHasIcon(owner.get()));
+}
+
+struct ImageCase {
+    UINT dpi;
+    int pixels;
+};
+
+class TrayImageTest : public ::testing::TestWithParam<ImageCase> {};
+
+int widthOf(HICON icon) {
+    ICONINFO info{};
+    if (!GetIconInfo(icon, &info)) return 0;
+    const win32::UniqueBitmap color(info.hbmColor), mask(info.hbmMask);
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    return bitmap.bmWidth;
+}
+
+TEST_P(TrayImageTest, HasTheSmallIconSizeOfTheDpiFromTheLogoOrTheProgramIcon) {
+    ASSERT_TRUE(std::filesystem::exists(logoPath())) << "copied beside the executable";
+    const auto fromLogo = loadTrayImage(logoPath(), GetParam().dpi);
+    EXPECT_EQ(widthOf(fromLogo.get()), GetParam().pixels);
+
+    const auto fromResource = loadTrayImage(logoPath().parent_path() / "none.png", GetParam().dpi);
+    EXPECT_EQ(widthOf(fromResource.get()), GetParam().pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, TrayImageTest,
+                         ::testing::Values(ImageCase{96, 16}, ImageCase{120, 20},
+                                           ImageCase{144, 24}, ImageCase{192, 32}),
+                         [](const auto& info) { return std::to_string(info.param.dpi) + "dpi"; });
+
+}  // namespace
+}  // namespace lumivo::testing

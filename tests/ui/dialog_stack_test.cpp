@@ -1,0 +1,200 @@
+#include "ui/dialogs/dialog_stack.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ui/brand.h"
+#include "ui/dpi.h"
+#include "ui/ui_fixture.h"
+#include "ui/widgets/flat_button.h"
+#include "win32/message_pump.h"
+
+namespace lumivo {
+namespace {
+
+using testing::clickAt;
+using win32::testing::pumpUntil;
+
+constexpr POINT kBarrier{5, 5};         // far outside any card
+constexpr POINT kCardMiddle{190, 310};  // the card is centred on the 380 x 620 page
+
+bool isDialogWindow(HWND window) {
+    wchar_t name[32]{};
+    ::GetClassNameW(window, name, 32);
+    return std::wstring(name) == L"LumivoDialog";
+}
+
+class DialogStackTest : public testing::UiTest {
+protected:
+    DialogStackTest() {
+        pageButton.place({20, 20, 120, 52}, 96);
+        ::SetFocus(pageButton.window());
+    }
+
+    // A notice like the page's: one OK, closed by the barrier when dismissible.
+    DialogId openNotice(const std::wstring& body, bool dismissible = true,
+                        std::function<void()> onOk = {}) {
+        DialogSpec spec;
+        spec.body = body;
+        spec.barrierDismissible = dismissible;
+        spec.actions.push_back({L"OK", Brand::mono(12, Brand::accent), std::move(onOk)});
+        return dialogs.open(std::move(spec), [this, body] { closed.push_back(body); });
+    }
+
+    HWND action(int id) const { return ::GetDlgItem(dialogs.topWindow(), id); }
+
+    FlatButton pageButton{{host.window(), 1, L"TURN ON", {Brand::accent, {}, Brand::mono(11)}}};
+    DialogStack dialogs{host.window()};
+    std::vector<std::wstring> closed;
+};
+
+TEST_F(DialogStackTest, OpensAWindowOverThePageThatTakesItsInput) {
+    openNotice(L"Task timer finished.");
+    const HWND dialog = dialogs.topWindow();
+    ASSERT_TRUE(isDialogWindow(dialog));
+    EXPECT_EQ(::GetParent(dialog), host.window());
+    RECT page{};
+    RECT cover{};
+    ::GetClientRect(host.window(), &page);
+    ::GetClientRect(dialog, &cover);
+    EXPECT_EQ(cover.right, page.right);
+    EXPECT_EQ(cover.bottom, page.bottom);
+
+    EXPECT_EQ(::ChildWindowFromPointEx(host.window(), {30, 30}, CWP_SKIPINVISIBLE), dialog)
+        << "a click on the page's button lands on the barrier";
+    EXPECT_EQ(::GetFocus(), action(1)) << "the keyboard is the dialog's";
+}
+
+TEST_F(DialogStackTest, ActionsRunByTheirIdsAndTheOwnerDecidesAboutClosing) {
+    int presses = 0;
+    openNotice(L"Still on?", true, [&] { ++presses; });
+    ::SendMessageW(action(1), BM_CLICK, 0, 0);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(closed.empty());
+}
+
+TEST_F(DialogStackTest, ABarrierClickClosesOnlyADismissibleDialogAndRunsNoAction) {
+    int presses = 0;
+    const DialogId fixed = openNotice(L"fixed", false, [&] { ++presses; });
+    clickAt(dialogs.topWindow(), kBarrier);
+    ::SendMessageW(dialogs.topWindow(), WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_TRUE(dialogs.isOpen(fixed));
+
+    const DialogId dismissible = openNotice(L"dismissible", true, [&] { ++presses; });
+    clickAt(dialogs.topWindow(), kCardMiddle);
+    EXPECT_TRUE(dialogs.isOpen(dismissible)) << "a click on the card is no barrier click";
+    clickAt(dialogs.topWindow(), kBarrier);
+    EXPECT_FALSE(dialogs.isOpen(dismissible));
+    EXPECT_TRUE(dialogs.isOpen(fixed));
+    EXPECT_EQ(presses, 0);
+    EXPECT_EQ(closed, std::vector<std::wstring>{L"dismissible"});
+}
+
+TEST_F(DialogStackTest, EscapeOnTheFocusedActionClosesADismissibleDialog) {
+    openNotice(L"Battery below 20%. Lumivo turned off.");
+    ::SendMessageW(::GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(dialogs.size(), 0u);
+    EXPECT_EQ(closed.size(), 1u);
+}
+
+TEST_F(DialogStackTest, ClosingFromInsideAnActionIsSafe) {
+    openNotice(L"Task timer finished.", true, [&] { dialogs.closeTop(); });
+    const HWND dialog = dialogs.topWindow();
+    ::SendMessageW(action(1), BM_CLICK, 0, 0);
+    EXPECT_EQ(dialogs.size(), 0u);
+    EXPECT_FALSE(::IsWindowVisible(dialog)) << "gone from the screen at once";
+    EXPECT_TRUE(pumpUntil([&] { return !::IsWindow(dialog); })) << "and destroyed soon after";
+    EXPECT_EQ(closed.size(), 1u);
+}
+
+TEST_F(DialogStackTest, OnClosedRunsExactlyOnceHoweverOftenAskedToClose) {
+    const DialogId id = openNotice(L"once");
+    const HWND dialog = dialogs.topWindow();
+    dialogs.close(id);
+    dialogs.close(id);
+    dialogs.closeTop();
+    clickAt(dialog, kBarrier);  // a click still queued for the closed window
+    EXPECT_EQ(closed, std::vector<std::wstring>{L"once"});
+}
+
+TEST_F(DialogStackTest, ASecondDialogStacksAboveTheFirstAndClosesFirst) {
+    const DialogId first = openNotice(L"first");
+    const HWND firstWindow = dialogs.topWindow();
+    const HWND firstOk = action(1);
+    const DialogId second = openNotice(L"second");
+    const HWND secondWindow = dialogs.topWindow();
+
+    EXPECT_NE(secondWindow, firstWindow);
+    EXPECT_EQ(::GetWindow(host.window(), GW_CHILD), secondWindow) << "top of the z-order";
+    EXPECT_EQ(::ChildWindowFromPointEx(host.window(), kBarrier, CWP_SKIPINVISIBLE), secondWindow);
+    EXPECT_EQ(dialogs.size(), 2u);
+
+    clickAt(secondWindow, kBarrier);
+    EXPECT_FALSE(dialogs.isOpen(second));
+    EXPECT_TRUE(dialogs.isOpen(first));
+    EXPECT_EQ(dialogs.topWindow(), firstWindow);
+    EXPECT_EQ(::GetFocus(), firstOk) << "focus goes back down the stack";
+
+    dialogs.closeTop();
+    EXPECT_EQ(closed, (std::vector<std::wstring>{L"second", L"first"}));
+    EXPECT_EQ(::GetFocus(), pageButton.window()) << "and back to the page at last";
+}
+
+TEST_F(DialogStackTest, ADialogLeftOpenWhenTheStackGoesAwayIsNotClosed) {
+    {
+        DialogStack shortLived(host.window());
+        DialogSpec spec;
+        spec.body = L"Welcome";
+        shortLived.open(std::move(spec), [this] { closed.push_back(L"closed"); });
+    }
+    EXPECT_TRUE(closed.empty()) << "a program that ends has not seen its dialogs through";
+}
+
+TEST_F(DialogStackTest, ABodyTooLongForOneLineWrapsInACardOnlyAsTallAsItsContent) {
+    openNotice(L"Still on?");
+    const testing::Picture shortNotice(host.window());
+    openNotice(
+        L"Still on? Lumivo has been active for a long time now, through many words "
+        L"that will not fit on one line of the card.");
+    const testing::Picture longNotice(host.window());
+
+    const auto cardHeight = [](const testing::Picture& picture) {
+        int rows = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            // In the card's padding, clear of any text
+            rows += testing::isNear(picture.at(55, y), Brand::panel) ? 1 : 0;
+        }
+        return rows;
+    };
+    EXPECT_GT(cardHeight(shortNotice), 60);
+    EXPECT_LT(cardHeight(shortNotice), 200) << "only as tall as its content";
+    EXPECT_GT(cardHeight(longNotice), cardHeight(shortNotice) + 10) << "wrapped lines";
+}
+
+TEST_F(DialogStackTest, TheBarrierShowsThePageDimmed) {
+    ::SetFocus(host.window());  // no focus tint on the page's button
+    openNotice(L"dim");
+    const testing::Picture picture(host.window());
+    // background 0x0B1320 under black at 54 %
+    EXPECT_TRUE(testing::isNear(picture.at(300, 10), 0xFF05090F, 2))
+        << std::hex << picture.at(300, 10);
+    EXPECT_TRUE(testing::isNear(picture.at(30, 30), 0xFF6E4A01, 3))
+        << "the page's amber button, dimmed: " << std::hex << picture.at(30, 30);
+}
+
+TEST_F(DialogStackTest, RelayoutFollowsTheOwnersNewSize) {
+    openNotice(L"resized");
+    ::SetWindowPos(host.window(), nullptr, 0, 0, 500, 700, SWP_NOMOVE | SWP_NOZORDER);
+    dialogs.relayout();
+    RECT cover{};
+    ::GetClientRect(dialogs.topWindow(), &cover);
+    EXPECT_EQ(cover.right, 500);
+    EXPECT_EQ(cover.bottom, 700);
+}
+
+}  // namespace
+}  // namespace lumivo
