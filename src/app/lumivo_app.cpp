@@ -1,5 +1,7 @@
 #include "app/lumivo_app.h"
 
+#include <dwmapi.h>
+
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
 #include "ui/brand.h"
+#include "ui/brand_theme.h"
 #include "ui/home_page.h"
 #include "ui/logo_image.h"
 #include "win32/unhandled_error.h"
@@ -75,7 +78,20 @@ void LumivoApp::_createWindow() {
                                 0, 0, nullptr, nullptr, _windowClass.instance(), this);
     if (!hwnd) throwLastError("Cannot create the window");
     _window.reset(hwnd);
+    _applyTheme(_theme());
     _placeCentred();
+}
+
+const ThemeData& LumivoApp::_theme() const {
+    return BrandTheme::forMode(_settings.settings.themeMode);
+}
+
+// The page paints itself in the fixed palette; the theme decides the system-drawn frame.
+void LumivoApp::_applyTheme(const ThemeData& theme) {
+    const BOOL dark = theme.dark ? TRUE : FALSE;
+    // DWMWA_USE_IMMERSIVE_DARK_MODE (Windows 10 20H1 and later); older systems ignore it.
+    constexpr DWORD kUseImmersiveDarkMode = 20;
+    DwmSetWindowAttribute(_window.get(), kUseImmersiveDarkMode, &dark, sizeof dark);
 }
 
 // Sized once the window exists: only then does it know the DPI of the monitor it is on.

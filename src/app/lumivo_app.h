@@ -16,6 +16,7 @@ class LumivoService;
 class Scheduler;
 class HomePage;
 class TrayIcon;
+struct ThemeData;
 
 // The program's shell: the one fixed-size window around the page, the tray icon and its menu,
 // the global hotkey and the quit path. The window's close button only hides the window; the
@@ -50,6 +51,8 @@ private:
     static LRESULT CALLBACK _windowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
     LRESULT _handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
     void _createWindow();
+    const ThemeData& _theme() const;
+    void _applyTheme(const ThemeData& theme);
     void _placeCentred();
     SIZE _outerSizeFor(UINT dpi) const;
     void _fitPageToClient();

@@ -35,18 +35,28 @@ std::vector<std::wstring> labelsOf(HMENU menu) {
 }
 
 // Right-clicks the tray icon and, while the menu is up, lets `user` act on the menu window from
-// another thread, as a person would.
+// another thread, as a person would. True when the menu then closed by itself; a menu left open
+// is escaped, so that a failing test does not hang in the menu's loop.
 template <class User>
-void rightClickTrayIcon(HWND owner, User user) {
+bool rightClickTrayIcon(HWND owner, User user) {
     std::atomic<bool> done = false;
+    bool closed = false;
     std::thread person([&] {
         HWND menu = nullptr;
-        if (waitUntil([&] { return (menu = shownPopupMenu()) != nullptr; }, 5s)) user(menu);
+        if (waitUntil([&] { return (menu = shownPopupMenu()) != nullptr; }, 5s)) {
+            user(menu);
+            closed = waitUntil([&] { return !IsWindowVisible(menu); }, 3s);
+            if (!closed) {
+                pressKey(menu, VK_ESCAPE);
+                pressKey(menu, VK_ESCAPE);
+            }
+        }
         done = true;
     });
     postTrayRightClick(owner);
-    pumpUntil([&] { return done.load(); }, 10s);
+    pumpUntil([&] { return done.load(); }, 15s);
     person.join();
+    return closed;
 }
 
 TEST_F(ShellTest, RightClickShowsTheMenuAndTheChosenItemRuns) {
@@ -54,7 +64,7 @@ TEST_F(ShellTest, RightClickShowsTheMenuAndTheChosenItemRuns) {
     SendMessageW(window, WM_CLOSE, 0, 0);
 
     std::vector<std::wstring> labels;
-    rightClickTrayIcon(window, [&](HWND menu) {
+    const bool closed = rightClickTrayIcon(window, [&](HWND menu) {
         labels = labelsOf(reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0)));
         pressKey(menu, VK_DOWN);  // "Show"
         pressKey(menu, VK_DOWN);  // "Toggle lumivo"
@@ -64,15 +74,15 @@ TEST_F(ShellTest, RightClickShowsTheMenuAndTheChosenItemRuns) {
     EXPECT_EQ(labels,
               (std::vector<std::wstring>{L"Show", L"Toggle lumivo", L"-", L"Turn on 30 min",
                                          L"Turn on 1 hour", L"Turn on until off", L"-", L"Quit"}));
+    EXPECT_TRUE(closed);
     EXPECT_TRUE(pumpUntil([&] { return service.isOn(); })) << "the choice reaches the handler";
-    EXPECT_EQ(shownPopupMenu(), nullptr);
 }
 
 TEST_F(ShellTest, MenuClosesOnAClickElsewhereAndRunsNothing) {
     startShell();
     SendMessageW(window, WM_CLOSE, 0, 0);
 
-    rightClickTrayIcon(window, [&](HWND menu) {
+    const bool closed = rightClickTrayIcon(window, [&](HWND menu) {
         RECT shown{};
         GetWindowRect(menu, &shown);
         // A click well below and right of the menu, on the empty desktop.
@@ -84,7 +94,7 @@ TEST_F(ShellTest, MenuClosesOnAClickElsewhereAndRunsNothing) {
         SendInput(2, click, sizeof(INPUT));
     });
 
-    EXPECT_EQ(shownPopupMenu(), nullptr);
+    EXPECT_TRUE(closed);
     win32::testing::pumpFor(200ms);
     EXPECT_FALSE(service.isOn());
     EXPECT_FALSE(windowShown());
