@@ -13,9 +13,11 @@ export WINEPREFIX="$work/wineprefix"
 export USERPROFILE="$work/profile"
 mkdir -p "$USERPROFILE"
 XVFB_PID=""
+SERVER_PID=""
 cleanup() {
     wineserver -k 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+    [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -32,4 +34,13 @@ ctest --preset native
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 wait "$wineboot_pid" || { cat "$work/wineboot.log"; exit 1; }
-ctest --preset windows
+
+# The loopback web site of the update and crash-report tests; only ctest learns its port.
+python3 "$root/tests/server/lumivo_test_server.py" --port-file "$work/server-port" &
+SERVER_PID=$!
+for _ in $(seq 100); do
+    [ -s "$work/server-port" ] && break
+    sleep 0.1
+done
+[ -s "$work/server-port" ] || { echo "The test server did not start" >&2; exit 1; }
+LUMIVO_TEST_SERVER_PORT=$(cat "$work/server-port") ctest --preset windows

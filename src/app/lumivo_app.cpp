@@ -59,7 +59,8 @@ WNDCLASSEXW LumivoApp::_windowDescription(HBRUSH background) {
     return description;
 }
 
-LumivoApp::LumivoApp(SettingsService& settings, LumivoService& service, Scheduler& scheduler)
+LumivoApp::LumivoApp(SettingsService& settings, LumivoService& service, Scheduler& scheduler,
+                     const UpdateEnvironment* updates)
     : _settings(settings),
       _service(service),
       _scheduler(scheduler),
@@ -68,7 +69,8 @@ LumivoApp::LumivoApp(SettingsService& settings, LumivoService& service, Schedule
     _createWindow();
     const HWND window = _window.get();
     _page = std::make_unique<HomePage>(window, settings, service, scheduler,
-                                       [window] { PostMessageW(window, kMsgQuit, 0, 0); });
+                                       [window] { PostMessageW(window, kMsgQuit, 0, 0); },
+                                       updates);
 }
 
 LumivoApp::~LumivoApp() = default;

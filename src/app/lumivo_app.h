@@ -15,6 +15,7 @@ class SettingsService;
 class LumivoService;
 class Scheduler;
 class HomePage;
+struct UpdateEnvironment;
 class TrayIcon;
 struct ThemeData;
 
@@ -25,8 +26,10 @@ class LumivoApp {
 public:
     static constexpr const wchar_t* kWindowClassName = L"LumivoMainWindow";
 
-    // Creates the (hidden) window with the page in it.
-    LumivoApp(SettingsService& settings, LumivoService& service, Scheduler& scheduler);
+    // Creates the (hidden) window with the page in it. With `updates` (which must outlive the
+    // app) the page checks for a newer release.
+    LumivoApp(SettingsService& settings, LumivoService& service, Scheduler& scheduler,
+              const UpdateEnvironment* updates = nullptr);
     ~LumivoApp();
     LumivoApp(const LumivoApp&) = delete;
     LumivoApp& operator=(const LumivoApp&) = delete;

@@ -7,6 +7,7 @@
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
+#include "core/services/sound_service.h"
 #include "core/site_links.h"
 #include "ui/home_page_state.h"
 #include "ui/onboarding_dialog.h"
@@ -31,12 +32,14 @@ std::string fieldText(const NumField& field) { return win32::narrow(field.text()
 }  // namespace
 
 HomePage::State::State(HWND parent, SettingsService& settings, LumivoService& service,
-                       Scheduler& scheduler, std::function<void()> onQuit)
+                       Scheduler& scheduler, std::function<void()> onQuit,
+                       const UpdateEnvironment* updates)
     : openUrl(win32::openInBrowser),
       _settings(settings),
       _service(service),
       _scheduler(scheduler),
-      _onQuit(std::move(onQuit)) {
+      _onQuit(std::move(onQuit)),
+      _updates(updates) {
     _createWindow(parent);
     _dialogs = std::make_unique<DialogStack>(_window.get());
     _initState();
@@ -47,10 +50,18 @@ HomePage::State::~State() {
     _service.onStatus = nullptr;
     _service.onStillOn = nullptr;
     _service.onBatteryLow = nullptr;
+    _service.onTaskDone = nullptr;
     try {
         _saveControlFields();
     } catch (...) {
         // Going away: nobody is left to tell.
+    }
+    if (SoundService* sound = SoundService::installed()) {
+        try {
+            sound->stop();
+        } catch (...) {
+            // Going away: a sound that cannot be stopped plays to its end.
+        }
     }
     _dialogs.reset();
 }
@@ -66,6 +77,7 @@ void HomePage::State::_initState() {
     };
     _service.onStillOn = [this] { _onStillOn(); };
     _service.onBatteryLow = [this] { _onBatteryLow(); };
+    _service.onTaskDone = [this] { _onTaskDone(); };
     // Dialogs may open from here, so only once the page has been shown.
     _scheduler.post(_whileMounted([this] { _startupSequence(); }));
     _timer = ScheduledTimer(_scheduler, _scheduler.every(std::chrono::seconds(1), [this] { _tick(); }));
@@ -79,10 +91,15 @@ std::function<void()> HomePage::State::_whileMounted(std::function<void()> actio
 }
 
 void HomePage::State::_startupSequence() {
-    if (_s().onboardingSeen) return;
+    if (!_s().customSoundPath.empty()) SoundService::instance().preload(_s().customSoundPath);
+    if (_s().onboardingSeen) {
+        _checkForUpdates();
+        return;
+    }
     showOnboardingDialog(*_dialogs, openUrl, _whileMounted([this] {
                              _s().onboardingSeen = true;
                              _settings.save();
+                             _checkForUpdates();
                          }));
 }
 
@@ -112,14 +129,18 @@ void HomePage::State::rebuild() {
     _startWithWindows->setValue(_s().startWithWindows);
     _batteryAutoOff->setValue(_s().batteryAutoOffEnabled);
     _batteryPct->setEnabled(_s().batteryAutoOffEnabled);
+    _syncTaskTimerPanel();
+    _syncUpdateButton();
     InvalidateRect(_window.get(), nullptr, FALSE);
     // The barrier shows a picture of the page; keep it current so the lines move behind it.
     if (_dialogs->size() > 0) _dialogs->relayout();
 }
 
 HomePage::HomePage(HWND parent, SettingsService& settings, LumivoService& service,
-                   Scheduler& scheduler, std::function<void()> onQuit)
-    : _state(std::make_unique<State>(parent, settings, service, scheduler, std::move(onQuit))) {}
+                   Scheduler& scheduler, std::function<void()> onQuit,
+                   const UpdateEnvironment* updates)
+    : _state(std::make_unique<State>(parent, settings, service, scheduler, std::move(onQuit),
+                                     updates)) {}
 
 HomePage::~HomePage() = default;
 

@@ -13,12 +13,16 @@ namespace lumivo {
 class SettingsService;
 class LumivoService;
 class Scheduler;
+class FileDialog;
+struct UpdateEnvironment;
 
 // The one page: a child window that fills the main window's client area.
 class HomePage {
 public:
+    // With `updates`, which must outlive the page, the page checks for a newer release once it
+    // has started; without, it never does.
     HomePage(HWND parent, SettingsService& settings, LumivoService& service, Scheduler& scheduler,
-             std::function<void()> onQuit);
+             std::function<void()> onQuit, const UpdateEnvironment* updates = nullptr);
     ~HomePage();
     HomePage(const HomePage&) = delete;
     HomePage& operator=(const HomePage&) = delete;
@@ -34,8 +38,13 @@ public:
     const std::string& status() const;
     const std::string& taskStatus() const;
 
-    // How the Privacy and Terms links reach the browser (tests keep them in the process).
+    // How the Privacy and Terms links and the update's download page reach the browser (tests
+    // keep them in the process).
     void setUrlOpener(std::function<void(const std::string&)> openUrl);
+
+    // Where MUSIC lets the user pick a sound file: the system's open dialog unless a test gives
+    // its own, which must outlive the page.
+    void setFileDialog(FileDialog& dialog);
 
 private:
     class State;

@@ -57,4 +57,56 @@ constexpr RECT rowLabel(RECT row, int controlWidth) {
     return RECT{row.left, row.top, row.right - controlWidth - 8, row.bottom};
 }
 
+// The task timer panel under the controls panel, only as tall as its content: the line with the
+// sound file's name is there only while a sound file is set.
+constexpr int kTaskTimerTop = kControlsBottom + 8;
+constexpr int kTaskStatusHeight = 13;
+constexpr int kSoundFileGap = 1;
+constexpr int kSoundFileHeight = 10;
+constexpr int kTaskLinesGap = 2;
+constexpr int kMiniButtonHeight = 22;
+constexpr int kMiniButtonGap = 3;
+constexpr int kButtonRowGap = 4;
+constexpr int kStartTaskHeight = 28;
+
+struct TaskTimerLayout {
+    RECT panel;
+    RECT statusLine;
+    RECT soundFileLine;  // empty without a sound file
+    RECT minutesRow;
+    RECT timerSoundRow;
+    RECT soundButtonsRow;
+    RECT taskButtonsRow;
+};
+
+constexpr TaskTimerLayout taskTimerLayout(bool withSoundFile) {
+    TaskTimerLayout layout{};
+    const int left = kLeft + kPanelPadding;
+    const int right = kRight - kPanelPadding;
+    int y = kTaskTimerTop + kPanelPadding + kCaptionHeight + 4;
+    const auto take = [&](int height) {
+        const RECT r{left, y, right, y + height};
+        y += height;
+        return r;
+    };
+    layout.statusLine = take(kTaskStatusHeight);
+    if (withSoundFile) {
+        y += kSoundFileGap;
+        layout.soundFileLine = take(kSoundFileHeight);
+    }
+    y += kTaskLinesGap;
+    layout.minutesRow = take(kRowHeight);
+    y += kRowGap;
+    layout.timerSoundRow = take(kRowHeight);
+    y += kButtonRowGap;
+    layout.soundButtonsRow = take(kMiniButtonHeight);
+    y += kButtonRowGap;
+    layout.taskButtonsRow = take(kStartTaskHeight);
+    layout.panel = RECT{kLeft, kTaskTimerTop, kRight, y + kPanelPadding};
+    return layout;
+}
+
+static_assert(taskTimerLayout(true).panel.bottom + 8 <= kFooterCaption.top,
+              "the task timer panel must leave room for the footer");
+
 }  // namespace lumivo::page_layout

@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "core/ports/file_dialog.h"
 #include "core/ports/scheduler.h"
 #include "core/services/app_settings.h"
+#include "core/services/update_service.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/home_page.h"
 #include "ui/widgets/flat_button.h"
@@ -21,7 +23,7 @@ class Painter;
 class HomePage::State {
 public:
     State(HWND parent, SettingsService& settings, LumivoService& service, Scheduler& scheduler,
-          std::function<void()> onQuit);
+          std::function<void()> onQuit, const UpdateEnvironment* updates);
     ~State();
     State(const State&) = delete;
     State& operator=(const State&) = delete;
@@ -30,6 +32,7 @@ public:
     void rebuild();
 
     std::function<void(const std::string&)> openUrl;
+    void useFileDialog(FileDialog& dialog) { _fileDialog = &dialog; }
     std::string _status = "OFF";
     std::string _power;
     std::string _taskStatus = "NO TASK RUNNING";
@@ -65,10 +68,38 @@ private:
     void _saveControlFields();
     void _onStartup(bool value);
 
+    // Task timer panel (task_timer_panel.cpp).
+    // The look of a small panel button; its size is the layout's.
+    struct MiniBtn {
+        bool accent = false;
+        bool filled = false;
+        bool muted = false;
+    };
+    std::unique_ptr<FlatButton> _miniBtn(int id, const wchar_t* label, const MiniBtn& options);
+    void _createTaskTimerPanel();
+    void _layoutTaskTimerPanel();
+    void _paintTaskTimerPanel(Painter& painter);
+    void _syncTaskTimerPanel();
+    void _startTask();
+    void _stopTask();
+    void _onTimerSound(bool value);
+    void _pickMusic();
+    void _clearMusic();
+    void _testSound();
+    bool _canTestSound();
+
     // Notices (page_notices.cpp).
     void _onStillOn();
     void _onBatteryLow();
     void _showNotice(const std::wstring& body);
+    void _onTaskDone();
+    void _showTaskDoneNotice();
+
+    // Updates (page_updates.cpp).
+    void _checkForUpdates();
+    void _promptUpdate(const UpdateInfo& info);
+    void _installUpdate(const UpdateInfo& info);
+    void _syncUpdateButton();
 
     AppSettings& _s();
 
@@ -76,6 +107,7 @@ private:
     LumivoService& _service;
     Scheduler& _scheduler;
     std::function<void()> _onQuit;
+    const UpdateEnvironment* _updates;
 
     win32::UniqueWindow _window;
     std::unique_ptr<DialogStack> _dialogs;
@@ -86,9 +118,22 @@ private:
     std::unique_ptr<PillToggle> _batteryAutoOff;
     std::unique_ptr<NumField> _batteryPct;
     std::unique_ptr<NumField> _stillOnHrs;
+    std::unique_ptr<NumField> _taskMins;
+    std::unique_ptr<PillToggle> _timerSound;
+    std::unique_ptr<FlatButton> _musicButton;
+    std::unique_ptr<FlatButton> _clearSoundButton;
+    std::unique_ptr<FlatButton> _testSoundButton;
+    std::unique_ptr<FlatButton> _startTaskButton;
+    std::unique_ptr<FlatButton> _stopTaskButton;
+    bool _taskTimerLaidOutWithSoundFile = false;
+    std::unique_ptr<FileDialog> _systemFileDialog;
+    FileDialog* _fileDialog = nullptr;  // the system's, or a test's
     std::unique_ptr<FlatButton> _quitButton;
     std::unique_ptr<FlatButton> _privacyButton;
     std::unique_ptr<FlatButton> _termsButton;
+    std::unique_ptr<FlatButton> _updateButton;
+    std::optional<UpdateInfo> _availableUpdate;  // a newer release that the check found
+    std::unique_ptr<UpdateService> _updateCheck;
     ScheduledTimer _timer;
     // Lets posted work find out that the page has gone before it runs.
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);

@@ -60,12 +60,18 @@ void HomePage::State::_createControls() {
         FlatButton::CreateArgs{page, page_ids::kPowerButton, L"TURN ON", {}});
     _powerButton->onClick = [this] { _togglePower(); };
     _createControlsPanel();
+    _createTaskTimerPanel();
     _quitButton = footerButton(page, page_ids::kQuitButton, L"QUIT");
     _quitButton->onClick = [this] { _onQuit(); };
     _privacyButton = footerButton(page, page_ids::kPrivacyButton, L"Privacy");
     _privacyButton->onClick = [this] { openUrl(privacyPageUrl()); };
     _termsButton = footerButton(page, page_ids::kTermsButton, L"Terms");
     _termsButton->onClick = [this] { openUrl(termsPageUrl()); };
+    _updateButton = std::make_unique<FlatButton>(
+        FlatButton::CreateArgs{page, page_ids::kUpdateButton, L"UPDATE", footerLook(true)});
+    _updateButton->onClick = [this] {
+        if (_availableUpdate) _promptUpdate(*_availableUpdate);
+    };
     _layoutControls();
 }
 
@@ -85,9 +91,11 @@ void HomePage::State::_layoutControls() {
     pill(*_batteryAutoOff, 3);
     field(*_batteryPct, 4);
     field(*_stillOnHrs, 5);
+    _layoutTaskTimerPanel();
 
     RECT slot = layout::kFooterRow;
-    for (FlatButton* button : {_quitButton.get(), _privacyButton.get(), _termsButton.get()}) {
+    for (FlatButton* button :
+         {_quitButton.get(), _privacyButton.get(), _termsButton.get(), _updateButton.get()}) {
         slot.right = slot.left + button->naturalWidth96();
         button->place(slot, dpi);
         slot.left = slot.right + 4;
@@ -114,6 +122,7 @@ void HomePage::State::_paint(HDC dc) {
     _paintStatusBox(painter);
     _panel(painter, layout::kControlsPanel, L"CONTROLS");
     _paintControlsLabels(painter);
+    _paintTaskTimerPanel(painter);
     _bottomSection(painter);
 }
 

@@ -1,7 +1,9 @@
 // The notices the engine can raise while the page is shown.
+#include <memory>
 #include <string>
 
 #include "core/services/settings_service.h"
+#include "core/services/sound_service.h"
 #include "ui/home_page_state.h"
 
 namespace lumivo {
@@ -25,6 +27,32 @@ void HomePage::State::_onBatteryLow() {
     if (!_mounted()) return;
     _showNotice(L"Battery below " + std::to_wstring(_s().batteryThresholdPercent) +
                 L"%. Lumivo turned off.");
+}
+
+void HomePage::State::_onTaskDone() {
+    if (!_mounted()) return;
+    _taskStatus = "TASK TIMER DONE";
+    rebuild();
+    const std::function<void()> showNotice = _whileMounted([this] { _showTaskDoneNotice(); });
+    if (!_s().soundEnabled) {
+        showNotice();
+        return;
+    }
+    // Done once the sound has started (or the beep has sounded), not when it ends.
+    SoundService::instance().playTaskDone(_s().customSoundPath, showNotice);
+}
+
+void HomePage::State::_showTaskDoneNotice() {
+    // A click outside closes the notice and lets the sound play on; OK stops it first.
+    const auto id = std::make_shared<DialogId>(0);
+    DialogSpec spec;
+    spec.body = L"Task timer finished.";
+    spec.bodyStyle = Brand::mono(12);
+    spec.actions.push_back(DialogAction{
+        L"OK", Brand::mono(12, Brand::accent), [this, id] {
+            SoundService::instance().stop(_whileMounted([this, id] { _dialogs->close(*id); }));
+        }});
+    *id = _dialogs->open(std::move(spec));
 }
 
 }  // namespace lumivo

@@ -20,6 +20,8 @@ constexpr int kActionsGap96 = 8;
 constexpr int kActionHeight96 = 36;
 constexpr int kActionMinWidth96 = 64;
 constexpr int kActionLabelPadding96 = 8;
+constexpr int kProgressGap96 = 10;
+constexpr int kProgressHeight96 = 4;
 
 std::vector<int> actionWidths(const DialogSpec& spec, const Painter& painter) {
     std::vector<int> widths;
@@ -55,10 +57,11 @@ DialogLayout layOutDialog(const DialogSpec& spec, SIZE owner96, const Painter& p
     const int bodyTop =
         spec.title ? kPadding96 + titleHeight + kTitleGap96 : kBodyTopWithoutTitle96;
     const int below = kPadding96 + (actions.empty() ? 0 : kActionHeight96 + 2 * kActionsPadding96);
+    const int progress = spec.progress ? kProgressGap96 + kProgressHeight96 : 0;
     const int room = std::max<int>(0, owner96.cy - 2 * kMarginY96);
     const int bodyHeight = std::min(painter.paragraphHeight96(spec.body, spec.bodyStyle, textWidth),
-                                    std::max(0, room - bodyTop - below));
-    const int height = bodyTop + bodyHeight + below;
+                                    std::max(0, room - bodyTop - progress - below));
+    const int height = bodyTop + bodyHeight + progress + below;
 
     DialogLayout layout;
     const int left = static_cast<int>(owner96.cx - width) / 2;
@@ -70,6 +73,11 @@ DialogLayout layOutDialog(const DialogSpec& spec, SIZE owner96, const Painter& p
     }
     layout.body = RECT{left + kPadding96, top + bodyTop, left + kPadding96 + textWidth,
                        top + bodyTop + bodyHeight};
+    if (spec.progress) {
+        const int barTop = layout.body.bottom + kProgressGap96;
+        layout.progress =
+            RECT{layout.body.left, barTop, layout.body.right, barTop + kProgressHeight96};
+    }
 
     layout.actions.resize(actions.size());
     int right = layout.card.right - kActionsPadding96;

@@ -15,6 +15,7 @@ struct DialogLayout {
     RECT card{};
     std::optional<RECT> title;
     RECT body{};
+    std::optional<RECT> progress;  // under the body, when the dialog has a progress bar
     std::vector<RECT> actions;  // in the order given, right-aligned in one row
 };
 

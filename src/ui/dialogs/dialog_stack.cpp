@@ -45,6 +45,12 @@ bool DialogStack::isOpen(DialogId id) const {
                        [id](const auto& dialog) { return dialog->dialogId() == id; });
 }
 
+void DialogStack::update(DialogId id, std::wstring body, std::optional<double> progress) {
+    for (const auto& dialog : _dialogs) {
+        if (dialog->dialogId() == id) dialog->update(std::move(body), progress);
+    }
+}
+
 std::size_t DialogStack::size() const { return _dialogs.size(); }
 
 HWND DialogStack::topWindow() const {

@@ -28,6 +28,8 @@ struct DialogSpec {
     TextStyle bodyStyle = Brand::mono(12);
     std::vector<DialogAction> actions;
     bool barrierDismissible = true;  // a click outside the card, or Escape, closes it
+    // A progress bar in `accent` under the body, filled to this fraction; none: no bar.
+    std::optional<double> progress;
 };
 
 using DialogId = std::uint64_t;
@@ -53,6 +55,8 @@ public:
     void close(DialogId id);
     void closeTop();
     bool isOpen(DialogId id) const;
+    // Shows a new body and, for a dialog with a progress bar, a new fraction.
+    void update(DialogId id, std::wstring body, std::optional<double> progress = std::nullopt);
     std::size_t size() const;
     // The top dialog's window, for tests and focus.
     HWND topWindow() const;

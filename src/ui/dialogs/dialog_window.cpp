@@ -35,6 +35,7 @@ DialogStack::Dialog::Dialog(DialogStack& stack, DialogId dialogId, DialogSpec sp
     ::SetWindowPos(window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::SetWindowTextW(window(), _spec.title.value_or(_spec.body).c_str());
     _createActions();
+    if (_spec.progress) _createProgressBar();
     layout();
 }
 
@@ -51,12 +52,38 @@ void DialogStack::Dialog::_createActions() {
     }
 }
 
+void DialogStack::Dialog::_createProgressBar() {
+    // Numbered after the actions, whose ids are their positions.
+    const int id = static_cast<int>(_spec.actions.size() + 1);
+    _progress =
+        std::make_unique<ProgressBar>(ProgressBar::CreateArgs{window(), id, *_spec.progress});
+    // The bar is about what the body says; screen readers read it as the bar's name.
+    ::SetWindowTextW(_progress->window(), _spec.body.c_str());
+}
+
 void DialogStack::Dialog::show() {
     ::ShowWindow(window(), SW_SHOWNA);
     focusFirstAction();
 }
 
 void DialogStack::Dialog::layout() {
+    _arrange();
+    _barrier = snapshotBeneath(_stack._owner, window(), kBarrierTint);
+    ::RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void DialogStack::Dialog::update(std::wstring body, std::optional<double> progress) {
+    _spec.body = std::move(body);
+    if (_progress) {
+        if (progress) _progress->setValue(*progress);
+        ::SetWindowTextW(_progress->window(), _spec.body.c_str());
+    }
+    if (!_spec.title) ::SetWindowTextW(window(), _spec.body.c_str());
+    _arrange();
+    ::RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+}
+
+void DialogStack::Dialog::_arrange() {
     RECT client{};
     ::GetClientRect(_stack._owner, &client);
     const UINT dpi = dpiOf(_stack._owner);
@@ -66,9 +93,7 @@ void DialogStack::Dialog::layout() {
     const win32::UniqueDc measuring(::CreateCompatibleDC(nullptr));
     _layout = layOutDialog(_spec, owner96, Painter(measuring.get(), dpi));
     for (std::size_t i = 0; i < _actions.size(); ++i) _actions[i]->place(_layout.actions[i], dpi);
-
-    _barrier = snapshotBeneath(_stack._owner, window(), kBarrierTint);
-    ::RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    if (_progress && _layout.progress) _progress->place(*_layout.progress, dpi);
 }
 
 void DialogStack::Dialog::focusFirstAction() {

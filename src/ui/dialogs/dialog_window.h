@@ -9,6 +9,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/gdiplus_session.h"
 #include "ui/widgets/flat_button.h"
+#include "ui/widgets/progress_bar.h"
 #include "ui/widgets/widget.h"
 #include "win32/unique_handle.h"
 
@@ -27,6 +28,7 @@ public:
 
     void show();
     void layout();
+    void update(std::wstring body, std::optional<double> progress);
     void focusFirstAction();
     bool contains(HWND window) const;
     // Asks for destruction once the messages already queued for the dialog are done; if that
@@ -36,6 +38,9 @@ public:
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void _createActions();
+    void _createProgressBar();
+    // Places the card and its controls for the owner's size, keeping the barrier's picture.
+    void _arrange();
     void _paint(HDC dc);
     void _paintBarrier(HDC dc);
     bool _inCard(LPARAM mousePosition) const;
@@ -48,6 +53,7 @@ private:
     HWND _previousFocus;
     GdiplusSession _gdiplus;
     std::vector<std::unique_ptr<FlatButton>> _actions;
+    std::unique_ptr<ProgressBar> _progress;
     DialogLayout _layout;
     win32::UniqueBitmap _barrier;
     bool _barrierPressed = false;

@@ -7,6 +7,7 @@
 #include "ui/brand.h"
 #include "ui/dpi.h"
 #include "ui/painter.h"
+#include "win32/unhandled_error.h"
 #include "win32/window_class.h"
 
 namespace lumivo {
@@ -66,13 +67,12 @@ LRESULT CALLBACK Widget::_windowProc(HWND window, UINT message, WPARAM wParam, L
         widget->_window.release();
         return ::DefWindowProcW(window, message, wParam, lParam);
     }
-    // Nothing thrown may unwind into the system's code that called us.
+    // Nothing thrown may unwind into the system's code that called us: what a control's
+    // callback lets escape (a page handler, a dialog action) is an unhandled error.
     try {
         return widget->handleMessage(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        ::OutputDebugStringA((std::string("Lumivo: a control failed: ") + error.what()).c_str());
     } catch (...) {
-        ::OutputDebugStringA("Lumivo: a control failed");
+        win32::reportUnhandledError(std::current_exception());
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
 }

@@ -1,0 +1,67 @@
+// The page's side of updating: the check at start-up, the offer, and the footer's UPDATE.
+#include <memory>
+
+#include "ui/home_page_state.h"
+#include "ui/update_flow.h"
+#include "win32/sentry_bootstrap.h"
+
+namespace lumivo {
+
+void HomePage::State::_checkForUpdates() {
+    if (!_updates) return;
+    auto trace = std::make_shared<PerformanceTransaction>("update check", "update.check");
+    _updateCheck =
+        std::make_unique<UpdateService>(_updates->http, _updates->scheduler, _updates->siteUrl);
+    _updateCheck->captureError = captureError;
+    // The service belongs to the page: if the page goes first, this never runs.
+    _updateCheck->check([this, trace](std::optional<UpdateInfo> info) {
+        trace->finish(info ? "ok" : "unknown");
+        _updateCheck.reset();
+        if (!_mounted() || !info || !info->isNewer) return;
+        _availableUpdate = std::move(info);
+        rebuild();
+        _promptUpdate(*_availableUpdate);
+    });
+}
+
+void HomePage::State::_promptUpdate(const UpdateInfo& info) {
+    if (!_mounted()) return;
+    const auto id = std::make_shared<DialogId>(0);
+    const auto accepted = std::make_shared<bool>(false);
+    DialogSpec spec;
+    spec.title = L"Update available";
+    spec.titleStyle = Brand::mono(12, Brand::accent, Brand::bold);
+    spec.body = updateOfferText(info);
+    spec.bodyStyle = Brand::mono(11);
+    spec.actions = {
+        {L"LATER", Brand::mono(11), [this, id] { _dialogs->close(*id); }},
+        {L"UPDATE", Brand::mono(11, Brand::accent),
+         [this, id, accepted] {
+             *accepted = true;
+             _dialogs->close(*id);
+         }},
+    };
+    *id = _dialogs->open(std::move(spec), _whileMounted([this, accepted, info] {
+                             if (*accepted) _installUpdate(info);
+                         }));
+}
+
+void HomePage::State::_installUpdate(const UpdateInfo& info) {
+    if (!info.canSilentUpdate()) {
+        openUrl(updateDownloadPage(info, _updates->siteUrl));
+        return;
+    }
+    // The flow lives in the page's dialogs: once the page has gone, done never runs.
+    runSilentUpdateFlow(*_dialogs, *_updates, info, [this](bool restarting) {
+        if (!restarting || !_mounted()) return;
+        _availableUpdate.reset();
+        rebuild();
+        _onQuit();
+    });
+}
+
+void HomePage::State::_syncUpdateButton() {
+    ::ShowWindow(_updateButton->window(), _availableUpdate ? SW_SHOWNA : SW_HIDE);
+}
+
+}  // namespace lumivo

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/ports/process_launcher.h"
+
+namespace lumivo::win32 {
+
+// Starts programs that run on after this one has ended: no window, no standard streams of ours,
+// in a process group of their own.
+class DetachedProcessLauncher final : public ProcessLauncher {
+public:
+    // Throws std::runtime_error "Cannot start <program> (N)" with Windows' error code.
+    void startDetached(const std::string& program,
+                       const std::vector<std::string>& arguments) override;
+};
+
+// The command line for `program` and `arguments`. Each argument reaches a program that parses
+// its command line the C runtime's way unchanged. cmd.exe reads the rest of the line after /c
+// its own way instead: the command is wrapped in one more pair of quotes, which cmd strips
+// whenever the command holds characters such as & or ( that would otherwise end the quoting.
+std::wstring detachedCommandLine(const std::string& program,
+                                 const std::vector<std::string>& arguments);
+
+}  // namespace lumivo::win32

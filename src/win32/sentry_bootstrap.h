@@ -1,0 +1,61 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/services/crash_report.h"
+
+namespace lumivo {
+
+// The reporting address this build was made with (the LUMIVO_SENTRY_DSN build setting); blank
+// unless the build names one.
+std::string_view builtInSentryDsn();
+
+// Crash reporting, for as long as this object exists. With a DSN that is blank after trimming it
+// does nothing: errors that escape a handler go to the debugger output and the program goes on,
+// and a crash takes the system's path. Otherwise errors that escape a handler or a callback
+// (the unhandled-error hook) are printed to the debugger output and sent with the stack where
+// they were caught; an unhandled structured exception is sent with the stack where it struck,
+// and the program ends. Going away, it waits a moment for reports still on their way.
+class CrashReporting {
+public:
+    // Throws std::invalid_argument for a DSN that is neither blank nor valid.
+    explicit CrashReporting(std::string_view dsn, double traceSampleRate = kTraceSampleRate);
+    ~CrashReporting();
+    CrashReporting(const CrashReporting&) = delete;
+    CrashReporting& operator=(const CrashReporting&) = delete;
+
+    bool enabled() const { return static_cast<bool>(_reporter); }
+
+    struct Reporter;
+
+private:
+    std::unique_ptr<Reporter> _reporter;
+};
+
+// Sets up crash reporting from the built-in DSN when it is not blank, then runs appRunner in
+// every case (a DSN that is not valid leaves reporting off) and returns its result.
+int bootstrapSentry(const std::function<int()>& appRunner);
+
+// Sends the error, with the stack it is captured from, when crash reporting is on; otherwise
+// does nothing. Returns at once: the report travels on the thread pool.
+void captureError(std::exception_ptr error);
+
+// A timed operation for performance tracing. Whether it is traced is decided when it starts, at
+// the trace sample rate, and only while crash reporting is on; finish() sends it then.
+class PerformanceTransaction {
+public:
+    PerformanceTransaction(std::string name, std::string operation);
+
+    // "ok", "not_found", "internal_error", … Once; later calls are ignored.
+    void finish(std::string status);
+
+private:
+    std::optional<TransactionReport> _report;  // none when not traced
+};
+
+}  // namespace lumivo
