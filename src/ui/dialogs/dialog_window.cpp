@@ -108,17 +108,6 @@ void DialogStack::Dialog::postReap() { ::PostMessageW(window(), kMsgReap, 0, 0);
 
 LRESULT DialogStack::Dialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintScope paint(window());
-            BackBuffer buffer(paint.dc(), clientRect());
-            _paint(buffer.dc());
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            _paint(reinterpret_cast<HDC>(wParam));
-            return 0;
         case WM_LBUTTONDOWN:
             _barrierPressed = !_inCard(lParam);
             return 0;
@@ -172,7 +161,7 @@ bool DialogStack::Dialog::_inCard(LPARAM mousePosition) const {
     return ::PtInRect(&card, at) != FALSE;
 }
 
-void DialogStack::Dialog::_paint(HDC dc) {
+void DialogStack::Dialog::paint(HDC dc) {
     _paintBarrier(dc);
     Painter painter(dc, dpi());
     painter.roundRect(_layout.card, kDialogCornerRadius96, Brand::panel, Brand::border);

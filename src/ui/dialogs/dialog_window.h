@@ -41,7 +41,7 @@ private:
     void _createProgressBar();
     // Places the card and its controls for the owner's size, keeping the barrier's picture.
     void _arrange();
-    void _paint(HDC dc);
+    void paint(HDC dc) override;
     void _paintBarrier(HDC dc);
     bool _inCard(LPARAM mousePosition) const;
     void _onKeyDown(WPARAM key);

@@ -43,17 +43,6 @@ int FlatButton::naturalWidth96() const {
 
 LRESULT FlatButton::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintScope paint(window());
-            BackBuffer buffer(paint.dc(), clientRect());
-            _paint(buffer.dc());
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            _paint(reinterpret_cast<HDC>(wParam));
-            return 0;
         case WM_LBUTTONDOWN:
             if (!isEnabled()) return 0;
             ::SetFocus(window());
@@ -118,7 +107,7 @@ void FlatButton::_onKeyDown(WPARAM key, LPARAM flags) {
     }
 }
 
-void FlatButton::_paint(HDC dc) {
+void FlatButton::paint(HDC dc) {
     paintParentBackground(dc);
     const int saved = ::SaveDC(dc);
     useParentCoordinates(dc);

@@ -43,7 +43,7 @@ public:
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void _paint(HDC dc);
+    void paint(HDC dc) override;
     void _paintLabel(HDC dc, RECT area96);
     void _press(bool pressed);
     void _click();

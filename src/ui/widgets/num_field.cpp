@@ -75,17 +75,6 @@ void NumField::setText(const std::wstring& text) { ::SetWindowTextW(_edit, text.
 
 LRESULT NumField::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintScope paint(window());
-            BackBuffer buffer(paint.dc(), clientRect());
-            _paint(buffer.dc());
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            _paint(reinterpret_cast<HDC>(wParam));
-            return 0;
         case WM_SIZE:
             _layoutEdit();
             return 0;
@@ -157,7 +146,7 @@ void NumField::_layoutEdit() {
     ::InvalidateRect(_edit, nullptr, TRUE);
 }
 
-void NumField::_paint(HDC dc) {
+void NumField::paint(HDC dc) {
     paintParentBackground(dc);
     const int saved = ::SaveDC(dc);
     useParentCoordinates(dc);

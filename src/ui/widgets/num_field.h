@@ -33,7 +33,7 @@ private:
     static LRESULT CALLBACK _editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR subclassId, DWORD_PTR field);
     void _layoutEdit();
-    void _paint(HDC dc);
+    void paint(HDC dc) override;
     void _pasteDigits();
     LRESULT _editColors(HDC dc);
 

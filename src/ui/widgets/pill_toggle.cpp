@@ -70,17 +70,6 @@ void PillToggle::setValue(bool value) {
 
 LRESULT PillToggle::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintScope paint(window());
-            BackBuffer buffer(paint.dc(), clientRect());
-            _paint(buffer.dc());
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            _paint(reinterpret_cast<HDC>(wParam));
-            return 0;
         case WM_TIMER:
             if (wParam == kAnimationTimer) _advanceAnimation();
             return 0;
@@ -141,7 +130,7 @@ void PillToggle::_requestChange() {
     if (callback) callback(requested);
 }
 
-void PillToggle::_paint(HDC dc) {
+void PillToggle::paint(HDC dc) {
     paintParentBackground(dc);
     const int saved = ::SaveDC(dc);
     useParentCoordinates(dc);

@@ -29,7 +29,7 @@ private:
     using Clock = std::chrono::steady_clock;
 
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void _paint(HDC dc);
+    void paint(HDC dc) override;
     void _advanceAnimation();
     void _requestChange();
 

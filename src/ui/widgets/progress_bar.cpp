@@ -28,17 +28,6 @@ void ProgressBar::setValue(double value) {
 
 LRESULT ProgressBar::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintScope paint(window());
-            BackBuffer buffer(paint.dc(), clientRect());
-            _paint(buffer.dc());
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            _paint(reinterpret_cast<HDC>(wParam));
-            return 0;
         case PBM_GETPOS:
             return static_cast<LRESULT>(_value * 100);
         default:
@@ -46,7 +35,7 @@ LRESULT ProgressBar::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void ProgressBar::_paint(HDC dc) {
+void ProgressBar::paint(HDC dc) {
     paintParentBackground(dc);
     const int saved = ::SaveDC(dc);
     useParentCoordinates(dc);

@@ -28,7 +28,7 @@ public:
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void _paint(HDC dc);
+    void paint(HDC dc) override;
 
     GdiplusSession _gdiplus;
     double _value = 0;

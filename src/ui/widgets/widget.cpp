@@ -1,6 +1,7 @@
 #include "ui/widgets/widget.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -70,11 +71,30 @@ LRESULT CALLBACK Widget::_windowProc(HWND window, UINT message, WPARAM wParam, L
     // Nothing thrown may unwind into the system's code that called us: what a control's
     // callback lets escape (a page handler, a dialog action) is an unhandled error.
     try {
+        if (const auto painted = widget->_paintMessage(message, wParam)) return *painted;
         return widget->handleMessage(message, wParam, lParam);
     } catch (...) {
         win32::reportUnhandledError(std::current_exception());
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::optional<LRESULT> Widget::_paintMessage(UINT message, WPARAM wParam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            return 1;  // paint() covers every pixel
+        case WM_PAINT: {
+            PaintScope scope(window());
+            BackBuffer buffer(scope.dc(), clientRect());
+            paint(buffer.dc());
+            return 0;
+        }
+        case WM_PRINTCLIENT:
+            paint(reinterpret_cast<HDC>(wParam));
+            return 0;
+        default:
+            return std::nullopt;
+    }
 }
 
 LRESULT Widget::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "win32/unique_handle.h"
 
 namespace lumivo {
@@ -41,6 +43,9 @@ protected:
     // A handler may destroy this object (a callback can close a dialog): after such a call it
     // must return without touching a member.
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Draws the whole control; called flicker-free through a back buffer for WM_PAINT, and
+    // directly for WM_PRINTCLIENT (dialog barriers take pictures of the page that way).
+    virtual void paint(HDC dc) = 0;
     LRESULT defaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
 
     // Paints what the parent shows behind the control into dc, for shapes that are not
@@ -58,6 +63,7 @@ protected:
 
 private:
     static LRESULT CALLBACK _windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    std::optional<LRESULT> _paintMessage(UINT message, WPARAM wParam);
 
     UINT _dpi = 96;
     RECT _bounds96{};
