@@ -14,6 +14,7 @@
 #include "core/services/analytics_service.h"
 #include "core/services/json_values.h"
 #include "core/services/settings_service.h"
+#include "support/default_settings_file.h"
 #include "support/file_bytes.h"
 #include "support/manual_clock.h"
 #include "support/temp_profile.h"
@@ -28,24 +29,7 @@ using testing::writeBytes;
 constexpr int kRounds = 2000;
 
 const std::array<std::string, 3> kSettingsTexts = {
-    R"({
-  "interval_seconds": 20,
-  "timed_minutes": 0,
-  "start_with_windows": false,
-  "hotkey_enabled": true,
-  "sound_enabled": true,
-  "task_minutes": 25,
-  "custom_sound_path": "",
-  "onboarding_seen": false,
-  "battery_auto_off_enabled": false,
-  "battery_threshold_percent": 15,
-  "still_on_reminder_hours": 4,
-  "pomodoro_enabled": false,
-  "pomodoro_focus_minutes": 25,
-  "pomodoro_break_minutes": 5,
-  "theme_mode": "dark",
-  "ui_density": "compact"
-})",
+    testing::kDefaultSettingsFile,
     R"({"interval_seconds": 45.5, "timed_minutes": 90, "start_with_windows": true,
  "custom_sound_path": "C:\\Users\\Zo\u00eb\\M\u00fasica\\\u2615.mp3", "pomodoro_enabled": true,
  "theme_mode": "light", "ui_density": 3, "future": {"nested": [1, 2, {"deeper": null}]}})",

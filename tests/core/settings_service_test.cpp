@@ -8,6 +8,7 @@
 
 #include "core/path_text.h"
 #include "core/platform/user_folders.h"
+#include "support/default_settings_file.h"
 #include "support/file_bytes.h"
 #include "support/temp_profile.h"
 
@@ -17,24 +18,7 @@ namespace {
 using testing::readBytes;
 using testing::writeBytes;
 
-constexpr const char* kDefaultFile = R"({
-  "interval_seconds": 20,
-  "timed_minutes": 0,
-  "start_with_windows": false,
-  "hotkey_enabled": true,
-  "sound_enabled": true,
-  "task_minutes": 25,
-  "custom_sound_path": "",
-  "onboarding_seen": false,
-  "battery_auto_off_enabled": false,
-  "battery_threshold_percent": 15,
-  "still_on_reminder_hours": 4,
-  "pomodoro_enabled": false,
-  "pomodoro_focus_minutes": 25,
-  "pomodoro_break_minutes": 5,
-  "theme_mode": "dark",
-  "ui_density": "compact"
-})";
+constexpr const char* kDefaultFile = testing::kDefaultSettingsFile;
 
 class SettingsServiceTest : public ::testing::Test {
 protected:

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace lumivo::testing {
+
+// "settings.json" exactly as a first run writes it: every default, in order, no final newline.
+constexpr const char* kDefaultSettingsFile = R"({
+  "interval_seconds": 20,
+  "timed_minutes": 0,
+  "start_with_windows": false,
+  "hotkey_enabled": true,
+  "sound_enabled": true,
+  "task_minutes": 25,
+  "custom_sound_path": "",
+  "onboarding_seen": false,
+  "battery_auto_off_enabled": false,
+  "battery_threshold_percent": 15,
+  "still_on_reminder_hours": 4,
+  "pomodoro_enabled": false,
+  "pomodoro_focus_minutes": 25,
+  "pomodoro_break_minutes": 5,
+  "theme_mode": "dark",
+  "ui_density": "compact"
+})";
+
+}  // namespace lumivo::testing
