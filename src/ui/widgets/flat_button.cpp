@@ -44,19 +44,11 @@ int FlatButton::naturalWidth96() const {
 LRESULT FlatButton::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_LBUTTONDOWN:
-            if (!isEnabled()) return 0;
-            ::SetFocus(window());
-            ::SetCapture(window());
-            _press(true);
+            if (beginPress()) _press(true);
             return 0;
-        case WM_LBUTTONUP: {
-            if (::GetCapture() != window()) return 0;
-            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            const RECT client = clientRect();
-            ::ReleaseCapture();
-            if (::PtInRect(&client, at)) _click();
+        case WM_LBUTTONUP:
+            if (endPressInside(lParam)) _click();
             return 0;
-        }
         case WM_CAPTURECHANGED:
             _press(false);
             return 0;

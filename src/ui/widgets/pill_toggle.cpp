@@ -74,18 +74,11 @@ LRESULT PillToggle::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == kAnimationTimer) _advanceAnimation();
             return 0;
         case WM_LBUTTONDOWN:
-            if (!isEnabled()) return 0;
-            ::SetFocus(window());
-            ::SetCapture(window());
+            beginPress();
             return 0;
-        case WM_LBUTTONUP: {
-            if (::GetCapture() != window()) return 0;
-            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            const RECT client = clientRect();
-            ::ReleaseCapture();
-            if (::PtInRect(&client, at)) _requestChange();
+        case WM_LBUTTONUP:
+            if (endPressInside(lParam)) _requestChange();
             return 0;
-        }
         case WM_KEYDOWN:
             if (wParam != VK_SPACE) {
                 ::SendMessageW(::GetParent(window()), message, wParam, lParam);

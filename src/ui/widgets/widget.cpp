@@ -127,6 +127,21 @@ void Widget::useParentCoordinates(HDC dc) const {
                           nullptr);
 }
 
+bool Widget::beginPress() {
+    if (!isEnabled()) return false;
+    ::SetFocus(_window.get());
+    ::SetCapture(_window.get());
+    return true;
+}
+
+bool Widget::endPressInside(LPARAM mouseUp) {
+    if (::GetCapture() != _window.get()) return false;
+    const POINT at{static_cast<short>(LOWORD(mouseUp)), static_cast<short>(HIWORD(mouseUp))};
+    const RECT client = clientRect();
+    ::ReleaseCapture();
+    return ::PtInRect(&client, at) != FALSE;
+}
+
 bool Widget::showsFocusCues() const {
     const LRESULT state = ::SendMessageW(_window.get(), WM_QUERYUISTATE, 0, 0);
     return (state & UISF_HIDEFOCUS) == 0;

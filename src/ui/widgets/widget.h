@@ -54,6 +54,10 @@ protected:
     // Moves dc's origin so that a Painter draws in the parent's 96-DPI coordinates, where
     // bounds96() covers exactly the control's pixels. Save and restore the DC around it.
     void useParentCoordinates(HDC dc) const;
+    // A press of something clickable: takes focus and the mouse; false (nothing taken) while
+    // disabled. endPressInside() ends it and tells whether the button went up inside the control.
+    bool beginPress();
+    bool endPressInside(LPARAM mouseUp);
     // Windows hides focus rectangles until the keyboard is used.
     bool showsFocusCues() const;
     RECT clientRect() const;
