@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "win32/system_library.h"
 #include "win32/wide_text.h"
 
 namespace lumivo::win32 {
@@ -14,6 +15,19 @@ namespace {
 
 // Room for the longest path Windows can name.
 constexpr DWORD kPathCapacity = 32768;
+
+// The common dialogs are loaded when the user first picks a file: they bring the printing and
+// shell-browsing libraries with them, which the program would otherwise carry from its start.
+struct CommonDialogApi {
+    SystemLibrary library{"comdlg32.dll"};
+    decltype(&::GetOpenFileNameW) getOpenFileName = library.find("GetOpenFileNameW");
+    decltype(&::CommDlgExtendedError) extendedError = library.find("CommDlgExtendedError");
+};
+
+const CommonDialogApi& commonDialogs() {
+    static const CommonDialogApi api;
+    return api;
+}
 
 }  // namespace
 
@@ -44,8 +58,9 @@ std::optional<std::filesystem::path> OpenFileDialog::chooseFile(const FileTypeFi
     // The program's working folder stays where it was, whatever folder the user browsed to.
     request.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
                     OFN_NOCHANGEDIR | OFN_DONTADDTORECENT;
-    if (::GetOpenFileNameW(&request)) return std::filesystem::path(file.data());
-    const DWORD error = ::CommDlgExtendedError();
+    const CommonDialogApi& dialogs = commonDialogs();
+    if (dialogs.getOpenFileName(&request)) return std::filesystem::path(file.data());
+    const DWORD error = dialogs.extendedError();
     if (error == 0) return std::nullopt;  // cancelled
     throw std::runtime_error("Cannot show the file dialog (" + std::to_string(error) + ")");
 }

@@ -1,13 +1,11 @@
 #include "win32/sentry_bootstrap.h"
 
-// clang-format off
 #include <windows.h>
-#include <bcrypt.h>
-// clang-format on
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <stdexcept>
 
 #include "win32/sentry_transport.h"
@@ -31,15 +29,13 @@ constexpr auto kCrashSendTimeLimit = 5s;
 // How long the end of crash reporting waits for reports still under way.
 constexpr auto kFlushTimeLimit = 3s;
 
+// The C runtime's random device draws on the system's generator (RtlGenRandom), without
+// loading BCrypt and what it pulls in.
 class SystemRandom final : public RandomSource {
 public:
     std::uint64_t next() override {
-        std::uint64_t value = 0;
-        if (::BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(&value), sizeof value,
-                              BCRYPT_USE_SYSTEM_PREFERRED_RNG) < 0) {
-            throw std::runtime_error("No random numbers for a crash report");
-        }
-        return value;
+        std::random_device device;
+        return (std::uint64_t{device()} << 32) | std::uint64_t{device()};
     }
 };
 
