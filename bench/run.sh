@@ -1,23 +1,30 @@
 #!/usr/bin/env bash
-# Lumivo against a bare Win32 window under Wine: start-up, memory, idle CPU and file size, each
+# Lumivo against a bare Win32 window under Wine: start-up, memory, CPU and file size, each
 # reported as a ratio to the bare program measured in the same run. Not a test: nothing runs it
 # automatically and the numbers depend on the machine.
 #
 # Usage:
-#   bench/run.sh                      build Lumivo into $BENCH_BUILD_DIR, then measure
-#   bench/run.sh path/to/Lumivo.exe   measure an existing build (its assets/ folder beside it)
+#   bench/run.sh              build Lumivo and the simulated-hour driver into $BENCH_BUILD_DIR
+#   bench/run.sh BUILD_DIR    measure an existing windows-preset build folder (after
+#                             `cmake --build BUILD_DIR --target Lumivo bench_simulated_hour`)
 #
 # Settings (environment):
 #   BENCH_RUNS=5             launches of each program; every figure is the median over them
-#   BENCH_CPU_SECONDS=60     idle window for the CPU figure (e.g. 10 for a quick run)
+#   BENCH_CPU_SECONDS=60     length of each CPU window (e.g. 10 for a quick run)
 #   BENCH_CPU_RUNS=5         how many of the launches also measure CPU (at most BENCH_RUNS)
-#   BENCH_BUILD_DIR=/tmp/build-bench   build folder when no executable is given
+#   BENCH_BUILD_DIR=/tmp/build-bench   build folder when none is given
 #
-# Every launch: start the program, time until its window is mapped (xdotool), read VmRSS of the
-# Windows process 10 s after the start, then count its utime+stime over the idle window.
-# The two programs take turns so that cache and machine load affect both alike.
-# Wine runs in a private prefix and a private Xvfb display, both made once per script run; the
-# wineserver is kept alive across launches so no launch pays for starting it.
+# Every launch: start the program, time until its window is mapped (xdotool), and read its
+# working set (VmRSS) and private bytes (private pages in smaps_rollup) 10 s after the start.
+# On CPU launches, the bare program idles with its one-second timer for one window; Lumivo is
+# hidden to the tray (its page timer still running) for one window, then switched on with
+# Ctrl+Shift+A at a 5-second nudge interval for another, and switched off again.
+# Memory after an hour: bench_simulated_hour runs Lumivo's real window, tray, page and engine
+# through one hour of use on a manual clock (see bench/simulated_hour.cpp), then holds still
+# while its memory is read.
+# The programs take turns so that cache and machine load affect both alike. Wine runs in a
+# private prefix and a private Xvfb display, both made once per script run; the wineserver is
+# kept alive across launches so no launch pays for starting it.
 
 set -euo pipefail
 
@@ -66,6 +73,45 @@ windowsPid() {
 
 cpuTicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 rssKb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+privateKb() { awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"; }
+
+# readMemory <pid> <result prefix>: appends the working set and the private bytes.
+readMemory() {
+    rssKb "$1" >>"$work/$2.rss"
+    privateKb "$1" >>"$work/$2.private"
+}
+
+# cpuOver <pid> <result file>: the process's CPU time over one window, in ms.
+cpuOver() {
+    local before after
+    before=$(cpuTicks "$1")
+    pause "$cpuSeconds"
+    after=$(cpuTicks "$1")
+    echo $(((after - before) * 1000 / $(getconf CLK_TCK))) >>"$work/$2"
+}
+
+remote() { wine "$remoteExe" "$1" >/dev/null 2>&1 || die "lumivo_remote $1 failed"; }
+
+historyCount() {
+    python3 -c 'import json, sys; print(len(json.load(open(sys.argv[1]))["sessions"]))' \
+        "$dataDir/analytics.json" 2>/dev/null || echo 0
+}
+
+# Lumivo hidden to the tray, then on at a 5-second nudge, then off; the history must have
+# gained the session, or the keystroke did not reach it.
+measureLumivoCpu() {
+    local pid=$1 sessionsBefore
+    remote hide
+    pause 3  # Wine's hide without a window manager
+    cpuOver "$pid" lumivo.cpuHidden
+    sessionsBefore=$(historyCount)
+    remote hotkey
+    pause 1
+    cpuOver "$pid" lumivo.cpuSession
+    remote hotkey
+    for _ in $(seq 50); do (($(historyCount) > sessionsBefore)) && return 0; sleep 0.1; done
+    die "the hotkey did not start and end a session (history did not grow)"
+}
 
 stopLaunch() {
     [[ -n "$launcherPid" ]] || return 0
@@ -83,8 +129,8 @@ stopLaunch() {
     pause "$settleSeconds"
 }
 
-# measure <result prefix> <exe> <window title> <run index> [skip-cpu]: appends one value per metric to
-# "$work/<prefix>.<metric>".
+# measure <result prefix> <exe> <window title> <run index> [skip-cpu]: appends one value per
+# metric to "$work/<prefix>.<metric>".
 measure() {
     local label=$1 exe=$2 title=$3 index=$4 cpu=${5:-}
     local start visible deadline
@@ -105,18 +151,33 @@ measure() {
 
     pause "$(awk -v s="$start" -v n="$(nowNs)" -v d="$memoryDelaySeconds" \
         'BEGIN { r = d - (n - s) / 1e9; print (r > 0 ? r : 0) }')"
-    rssKb "$exePid" >>"$work/$label.memory"
+    readMemory "$exePid" "$label"
 
     if [[ "$cpu" != skip-cpu ]] && (( index <= cpuRuns )); then
-        local before after
-        before=$(cpuTicks "$exePid")
-        pause "$cpuSeconds"
-        after=$(cpuTicks "$exePid")
-        echo $(((after - before) * 1000 / $(getconf CLK_TCK))) >>"$work/$label.cpu"
+        if [[ $label == lumivo ]]; then measureLumivoCpu "$exePid"; else cpuOver "$exePid" "$label.cpu"; fi
     fi
     stopLaunch
     echo "bench: $label run $index: start-up $(tail -1 "$work/$label.startup") ms," \
-        "VmRSS $(tail -1 "$work/$label.memory") KiB" >&2
+        "working set $(tail -1 "$work/$label.rss") KiB, private $(tail -1 "$work/$label.private") KiB" >&2
+}
+
+# The simulated hour, then its memory.
+measureHour() {
+    local index=$1 output=$work/hour.out deadline
+    : >"$output"
+    (cd "$(dirname "$hourExe")" && exec wine "$hourExe") >"$output" 2>/dev/null &
+    launcherPid=$!
+    deadline=$(($(nowNs) + 600 * 1000000000))
+    until grep -q '^ready' "$output"; do
+        kill -0 "$launcherPid" 2>/dev/null || die "the simulated hour ended early"
+        (( $(nowNs) < deadline )) || die "the simulated hour took over 10 minutes"
+        sleep 0.2
+    done
+    exePid=$(windowsPid "$(basename "$hourExe")") || die "no process found for the simulated hour"
+    readMemory "$exePid" hour
+    stopLaunch
+    echo "bench: simulated hour $index: working set $(tail -1 "$work/hour.rss") KiB," \
+        "private $(tail -1 "$work/hour.private") KiB" >&2
 }
 
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -126,20 +187,26 @@ for tool in wine wineboot wineserver Xvfb xdotool x86_64-w64-mingw32-g++-posix; 
 done
 
 if [[ $# -ge 1 ]]; then
-    lumivoExe=$(realpath "$1")
+    buildDir=$(realpath "$1")
 else
     echo "bench: building Lumivo in $buildDir" >&2
     (cd "$repoDir" && cmake --preset windows -B "$buildDir" >/dev/null &&
-        cmake --build "$buildDir" -j2 --target Lumivo >/dev/null) || die "build failed"
-    lumivoExe=$buildDir/src/app/Lumivo.exe
+        cmake --build "$buildDir" -j2 --target Lumivo bench_simulated_hour >/dev/null) ||
+        die "build failed"
 fi
+lumivoExe=$buildDir/src/app/Lumivo.exe
+hourExe=$buildDir/bench/bench_simulated_hour.exe
 [[ -f "$lumivoExe" ]] || die "$lumivoExe not found"
+[[ -f "$hourExe" ]] || die "$hourExe not found"
 
 work=$(mktemp -d /tmp/lumivo-bench.XXXXXX)
 bareExe=$work/bare/LumivoBenchBare.exe
 mkdir -p "$work/bare"
 x86_64-w64-mingw32-g++-posix -O2 -static -municode -mwindows -o "$bareExe" \
     "$benchDir/bare_window.cpp" || die "bare window program did not build"
+remoteExe=$work/lumivo_remote.exe
+x86_64-w64-mingw32-g++-posix -O2 -static -municode -o "$remoteExe" \
+    "$benchDir/lumivo_remote.cpp" || die "lumivo_remote did not build"
 
 display=""
 for n in $(seq 140 199); do
@@ -158,9 +225,9 @@ mkdir -p "$WINEPREFIX"
 wineserver -p
 wineboot --init >/dev/null 2>&1 || die "wineboot failed"
 
-settingsDir="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Lumivo"
-mkdir -p "$settingsDir"
-printf '{\n    "onboarding_seen": true\n}\n' >"$settingsDir/settings.json"
+dataDir="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Lumivo"
+mkdir -p "$dataDir"
+printf '{\n    "onboarding_seen": true,\n    "interval_seconds": 5\n}\n' >"$dataDir/settings.json"
 
 # Untimed launches first: the first start in a new prefix pays for one-off set-up work in Wine.
 echo "bench: warm-up launches" >&2
@@ -171,28 +238,34 @@ for i in $(seq "$runs"); do
     echo "bench: run $i of $runs" >&2
     measure bare "$bareExe" LumivoBenchBare "$i"
     measure lumivo "$lumivoExe" Lumivo "$i"
+    measureHour "$i"
 done
 stat -c %s "$bareExe" >"$work/bare.size"
 stat -c %s "$lumivoExe" >"$work/lumivo.size"
 
+# row <metric> <baseline file> <Lumivo file> <unit> <target ratio or ->
 row() {
-    local metric=$1 key=$2 unit=$3 target=$4 base lumivo ratio verdict
-    base=$(median "$work/bare.$key")
-    lumivo=$(median "$work/lumivo.$key")
+    local metric=$1 base lumivo ratio verdict target=$5 unit=$4
+    base=$(median "$work/$2")
+    lumivo=$(median "$work/$3")
     ratio=$(awk -v b="$base" -v l="$lumivo" 'BEGIN { if (b > 0) printf "%.2f", l / b; else print "n/a" }')
     verdict="-"
     if [[ "$target" != "-" ]]; then
         verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r == "n/a" ? "n/a" : r <= t ? "met" : "missed") }')
         target="<= ${target}x"
     fi
-    printf '%-22s %14s %14s %7s  %-8s %s\n' "$metric" "$base $unit" "$lumivo $unit" "$ratio" \
+    printf '%-34s %14s %14s %7s  %-8s %s\n' "$metric" "$base $unit" "$lumivo $unit" "$ratio" \
         "$target" "$verdict"
 }
 
 echo
 echo "Lumivo vs bare Win32 window, medians of $runs runs ($cpuRuns for CPU) under $(wine --version 2>/dev/null)"
-printf '%-22s %14s %14s %7s  %-8s %s\n' metric baseline Lumivo ratio target result
-row "start-up" startup ms 1.3
-row "memory (VmRSS @ ${memoryDelaySeconds}s)" memory KiB 1.3
-row "CPU over ${cpuSeconds}s idle" cpu ms 2
-row "file size" size B -
+printf '%-34s %14s %14s %7s  %-8s %s\n' metric baseline Lumivo ratio target result
+row "start-up" bare.startup lumivo.startup ms 1.3
+row "working set @ ${memoryDelaySeconds}s" bare.rss lumivo.rss KiB 1.3
+row "private bytes @ ${memoryDelaySeconds}s" bare.private lumivo.private KiB 1.3
+row "working set after a simulated hour" bare.rss hour.rss KiB 1.3
+row "private bytes after a simulated hour" bare.private hour.private KiB 1.3
+row "CPU over ${cpuSeconds}s hidden" bare.cpu lumivo.cpuHidden ms 2
+row "CPU over ${cpuSeconds}s, session on at 5 s" bare.cpu lumivo.cpuSession ms -
+row "file size" bare.size lumivo.size B -

@@ -1,0 +1,88 @@
+// Lumivo as main.cpp builds it, except that the page's and the engine's timers run on a manual
+// clock: one hour of use (sessions switched from the tray, the window hidden and shown, 3,600
+// page ticks and a nudge every 5 seconds while on) passes in seconds. It then prints "ready" and
+// waits, so that bench/run.sh can read its memory as it would after an hour of real use.
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/lumivo_app.h"
+#include "core/services/analytics_service.h"
+#include "core/services/lumivo_service.h"
+#include "core/services/settings_service.h"
+#include "core/services/sound_service.h"
+#include "support/manual_clock.h"
+#include "support/manual_scheduler.h"
+#include "ui/update_flow.h"
+#include "win32/bcrypt_sha256.h"
+#include "win32/beeper.h"
+#include "win32/child_process.h"
+#include "win32/detached_process.h"
+#include "win32/dispatcher.h"
+#include "win32/executable_path.h"
+#include "win32/mci.h"
+#include "win32/win32_awake.h"
+#include "win32/winhttp_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kSimulated = 1h;
+constexpr auto kSwitchEvery = 5min;  // a session on, then off, and so on
+constexpr auto kHideEvery = 20min;
+
+void drainMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void simulateHour(lumivo::LumivoApp& app, lumivo::testing::ManualScheduler& timers) {
+    for (auto elapsed = 0s; elapsed < kSimulated; elapsed += 1s) {
+        if (elapsed % kSwitchEvery == 0s) app.onTrayMenuItemClick("toggle");
+        if (elapsed % kHideEvery == 0s) app.onWindowClose();
+        if (elapsed % kHideEvery == 1min) app.onTrayMenuItemClick("show");
+        timers.advance(1s);
+        drainMessages();
+    }
+}
+
+}  // namespace
+
+int wmain() {
+    lumivo::win32::Dispatcher dispatcher;
+    lumivo::SettingsService settings;
+    settings.load();
+    settings.settings.intervalSeconds = 5;
+    lumivo::AnalyticsService::instance().load();
+
+    lumivo::testing::ManualClock clock;
+    lumivo::testing::ManualScheduler timers(clock);
+    lumivo::win32::Win32Awake awake;
+    lumivo::LumivoService service(settings, clock, timers, awake);
+    service.onSessionEnded = [] { lumivo::AnalyticsService::instance().sessionEnded(); };
+
+    lumivo::win32::WinmmMci mci;
+    lumivo::win32::Win32Beeper beeper;
+    lumivo::win32::ChildProcesses childProcesses(dispatcher);
+    lumivo::SoundService sound({mci, beeper, childProcesses, dispatcher});
+    const lumivo::SoundService::InstanceScope soundInstance(sound);
+
+    lumivo::win32::WinHttpClient http(dispatcher);
+    const lumivo::win32::BcryptSha256Provider sha256;
+    lumivo::win32::DetachedProcessLauncher launcher;
+    const lumivo::UpdateEnvironment updates{http, dispatcher, sha256, launcher,
+                                            lumivo::win32::executablePath().parent_path()};
+
+    lumivo::LumivoApp app(settings, service, timers, &updates);
+    app.show();
+    simulateHour(app, timers);
+
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.run();
+}
