@@ -8,22 +8,14 @@
 #include <cstdio>
 
 #include "app/lumivo_app.h"
+#include "app/system_services.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
-#include "core/services/sound_service.h"
 #include "support/manual_clock.h"
 #include "support/manual_scheduler.h"
-#include "ui/update_flow.h"
-#include "win32/bcrypt_sha256.h"
-#include "win32/beeper.h"
-#include "win32/child_process.h"
-#include "win32/detached_process.h"
 #include "win32/dispatcher.h"
-#include "win32/executable_path.h"
-#include "win32/mci.h"
 #include "win32/win32_awake.h"
-#include "win32/winhttp_client.h"
 
 namespace {
 
@@ -66,19 +58,8 @@ int wmain() {
     lumivo::LumivoService service(settings, clock, timers, awake);
     service.onSessionEnded = [] { lumivo::AnalyticsService::instance().sessionEnded(); };
 
-    lumivo::win32::WinmmMci mci;
-    lumivo::win32::Win32Beeper beeper;
-    lumivo::win32::ChildProcesses childProcesses(dispatcher);
-    lumivo::SoundService sound({mci, beeper, childProcesses, dispatcher});
-    const lumivo::SoundService::InstanceScope soundInstance(sound);
-
-    lumivo::win32::WinHttpClient http(dispatcher);
-    const lumivo::win32::BcryptSha256Provider sha256;
-    lumivo::win32::DetachedProcessLauncher launcher;
-    const lumivo::UpdateEnvironment updates{http, dispatcher, sha256, launcher,
-                                            lumivo::win32::executablePath().parent_path()};
-
-    lumivo::LumivoApp app(settings, service, timers, &updates);
+    const lumivo::SystemServices system(dispatcher);
+    lumivo::LumivoApp app(settings, service, timers, &system.updates());
     app.show();
     simulateHour(app, timers);
 

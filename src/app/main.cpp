@@ -8,23 +8,15 @@
 #include "app/hotkey.h"
 #include "app/lumivo_app.h"
 #include "app/single_instance.h"
+#include "app/system_services.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
-#include "core/services/sound_service.h"
-#include "ui/update_flow.h"
-#include "win32/bcrypt_sha256.h"
-#include "win32/beeper.h"
-#include "win32/child_process.h"
-#include "win32/detached_process.h"
 #include "win32/dispatcher.h"
-#include "win32/executable_path.h"
-#include "win32/mci.h"
 #include "win32/sentry_bootstrap.h"
 #include "win32/unhandled_error.h"
 #include "win32/wide_text.h"
 #include "win32/win32_awake.h"
-#include "win32/winhttp_client.h"
 
 namespace {
 
@@ -68,21 +60,8 @@ int runLumivo() {
     lumivo::LumivoService service(settings, clock, dispatcher, awake);
     service.onSessionEnded = recordEndedSession;
 
-    // The timer sound: created before the window, so that the page can stop it when it goes.
-    lumivo::win32::WinmmMci mci;
-    lumivo::win32::Win32Beeper beeper;
-    lumivo::win32::ChildProcesses childProcesses(dispatcher);
-    lumivo::SoundService sound({mci, beeper, childProcesses, dispatcher});
-    const lumivo::SoundService::InstanceScope soundInstance(sound);
-
-    // What the page's update check and the in-place update work with.
-    lumivo::win32::WinHttpClient http(dispatcher);
-    const lumivo::win32::BcryptSha256Provider sha256;
-    lumivo::win32::DetachedProcessLauncher launcher;
-    const lumivo::UpdateEnvironment updates{http, dispatcher, sha256, launcher,
-                                            lumivo::win32::executablePath().parent_path()};
-
-    lumivo::LumivoApp app(settings, service, dispatcher, &updates);
+    const lumivo::SystemServices system(dispatcher);
+    lumivo::LumivoApp app(settings, service, dispatcher, &system.updates());
     return lumivo::bootstrapSentry([&app] { return app.run(); });
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/services/sound_service.h"
+#include "ui/update_flow.h"
+#include "win32/bcrypt_sha256.h"
+#include "win32/beeper.h"
+#include "win32/child_process.h"
+#include "win32/detached_process.h"
+#include "win32/dispatcher.h"
+#include "win32/executable_path.h"
+#include "win32/mci.h"
+#include "win32/winhttp_client.h"
+
+namespace lumivo {
+
+// The timer sound and the update machinery over the real system, wired as the program runs
+// them. Created before the window, so that the page can still stop the sound when it goes.
+class SystemServices {
+public:
+    explicit SystemServices(win32::Dispatcher& dispatcher)
+        : _childProcesses(dispatcher),
+          _sound({_mci, _beeper, _childProcesses, dispatcher}),
+          _soundInstance(_sound),
+          _http(dispatcher),
+          _updates{_http, dispatcher, _sha256, _launcher, win32::executablePath().parent_path()} {}
+    SystemServices(const SystemServices&) = delete;
+    SystemServices& operator=(const SystemServices&) = delete;
+
+    // What the page's update check and the in-place update work with.
+    const UpdateEnvironment& updates() const { return _updates; }
+
+private:
+    win32::WinmmMci _mci;
+    win32::Win32Beeper _beeper;
+    win32::ChildProcesses _childProcesses;
+    SoundService _sound;
+    const SoundService::InstanceScope _soundInstance;
+    win32::WinHttpClient _http;
+    const win32::BcryptSha256Provider _sha256;
+    win32::DetachedProcessLauncher _launcher;
+    const UpdateEnvironment _updates;
+};
+
+}  // namespace lumivo
