@@ -14,8 +14,10 @@ export USERPROFILE="$work/profile"
 mkdir -p "$USERPROFILE"
 XVFB_PID=""
 SERVER_PID=""
+TINY_TEMP=""
 cleanup() {
     wineserver -k 2>/dev/null || true
+    [ -n "$TINY_TEMP" ] && umount -l "$TINY_TEMP" 2>/dev/null || true
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
     [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null || true
     rm -rf "$work"
@@ -43,4 +45,15 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -s "$work/server-port" ] || { echo "The test server did not start" >&2; exit 1; }
-LUMIVO_TEST_SERVER_PORT=$(cat "$work/server-port") ctest --preset windows
+
+# A temporary folder too small for an update package, for the tests of a full disk. Mounting
+# needs root; without it those tests skip.
+tiny_temp_windows=""
+mkdir -p "$work/tiny-temp"
+if mount -t tmpfs -o size=256k tmpfs "$work/tiny-temp" 2>/dev/null; then
+    TINY_TEMP="$work/tiny-temp"
+    tiny_temp_windows=$(winepath -w "$TINY_TEMP" 2>/dev/null) || tiny_temp_windows=""
+fi
+
+LUMIVO_TEST_SERVER_PORT=$(cat "$work/server-port") LUMIVO_TEST_TINY_TEMP="$tiny_temp_windows" \
+    ctest --preset windows

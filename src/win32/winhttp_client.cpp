@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +39,9 @@ struct Transfer {
     HINTERNET request = nullptr;
     HttpTimeLimits limits;
     std::vector<char> buffer = std::vector<char>(kChunkSize);
+    // UI thread only: what the response declared and what of its body has arrived.
+    std::optional<std::uint64_t> declaredLength;
+    std::uint64_t received = 0;
 };
 using TransferRef = std::shared_ptr<Transfer>;
 
@@ -119,6 +124,18 @@ void failWith(Transfer& transfer, const char* step, DWORD code) {
 
 bool alive(const Transfer& transfer) { return transfer.handler && !transfer.cancelled; }
 
+// WinHTTP reports the end of a body whose connection closed early like any other end: a body
+// shorter than its declared length is a broken transfer, not a complete one.
+void onEndOfBody(Transfer& transfer) {
+    if (transfer.declaredLength && transfer.received < *transfer.declaredLength) {
+        fail(transfer, std::make_exception_ptr(std::runtime_error(
+                           "The response ended after " + std::to_string(transfer.received) +
+                           " of its " + std::to_string(*transfer.declaredLength) + " bytes")));
+        return;
+    }
+    std::exchange(transfer.handler, nullptr)->onComplete();
+}
+
 // The steps on the UI thread. The handler may end the exchange from inside any call.
 
 // Asks for what has arrived so far: reading a whole buffer at once may wait for it to fill.
@@ -130,7 +147,7 @@ void readNext(Transfer& transfer) {
 
 void onDataAvailable(Transfer& transfer, DWORD available) {
     if (available == 0) {
-        std::exchange(transfer.handler, nullptr)->onComplete();
+        onEndOfBody(transfer);
         return;
     }
     const DWORD wanted = std::min(available, kChunkSize);
@@ -150,6 +167,7 @@ void onHeaders(Transfer& transfer) {
     try {
         head.status = statusOf(transfer.request);
         head.contentLength = contentLengthOf(transfer.request);
+        transfer.declaredLength = head.contentLength;
         // A body without a time limit may take as long as it takes, however slow the line.
         if (!transfer.limits.total) setTimeouts(transfer.request, kNoTimeout);
     } catch (...) {
@@ -162,11 +180,22 @@ void onHeaders(Transfer& transfer) {
 
 void onRead(Transfer& transfer, DWORD length) {
     if (length == 0) {
-        std::exchange(transfer.handler, nullptr)->onComplete();
+        onEndOfBody(transfer);
         return;
     }
-    transfer.handler->onBodyChunk(std::string_view(transfer.buffer.data(), length));
-    if (alive(transfer)) readNext(transfer);
+    std::string_view bytes(transfer.buffer.data(), length);
+    // Bytes beyond the declared length are not the body; Wine's WinHTTP hands them on at times.
+    if (transfer.declaredLength) {
+        bytes = bytes.substr(0, *transfer.declaredLength - transfer.received);
+    }
+    transfer.received += bytes.size();
+    if (!bytes.empty()) transfer.handler->onBodyChunk(bytes);
+    if (!alive(transfer)) return;
+    if (transfer.declaredLength && transfer.received == *transfer.declaredLength) {
+        onEndOfBody(transfer);
+        return;
+    }
+    readNext(transfer);
 }
 
 const char* stepOf(DWORD_PTR api) {

@@ -3,7 +3,10 @@
 
 Every update case lives under its own site address, http://127.0.0.1:PORT/case/<name>, so a
 test picks a case by the site address it hands to the program: the program then fetches
-/case/<name>/lumivo/latest.json, and the manifest points at a package under /packages/.
+/case/<name>/lumivo/latest.json, and the manifest points at a package under
+/packages/<how>/<name>.zip, where <how> is length (declared and whole), chunked, slow (in pieces
+with pauses), cut (the connection closed halfway through the declared length) or overlong (more
+bytes than declared).
 A crash-reporting endpoint records the envelopes posted to /sentry/api/<project>/envelope/ and
 hands them back at /sentry/received/<project>. Adapter tests use /status/<code>,
 /length/<bytes>, /chunked/<bytes>, /headers and /silent.
@@ -16,6 +19,7 @@ import hashlib
 import io
 import json
 import os
+import random
 import threading
 import time
 import zipfile
@@ -51,6 +55,12 @@ PACKAGES = {
                          ("a/../../evil2.txt", b"x"), ("/abs.txt", b"x"), ("C:/drive.txt", b"x"),
                          ("data/kept.txt", b"kept")]),
     "not-a-zip": b"this is not a zip archive at all",
+    # Larger than the tiny temporary folder of the tests: once as the download itself, once
+    # only when unpacked.
+    "big": zip_of([("Lumivo.exe", b"new Lumivo 1.6.0"),
+                   ("data/noise.bin", random.Random(7).randbytes(512 * 1024))]),
+    "big-unpacked": zip_of([("Lumivo.exe", b"new Lumivo 1.6.0"),
+                            ("data/zeros.bin", bytes(1024 * 1024))]),
 }
 
 
@@ -75,6 +85,10 @@ def manifest_cases(site, base):
         "folders-only": with_package("folders-only"),
         "traversal": with_package("traversal"),
         "not-a-zip": with_package("not-a-zip"),
+        "cut": with_package("good", "cut"),
+        "overlong": with_package("good", "overlong"),
+        "big": with_package("big"),
+        "big-unpacked": with_package("big-unpacked"),
         "capital-digest": newer(package_url=package("good"),
                                 sha256="  " + sha256_of("good").upper() + " \n"),
         "wrong-digest": newer(package_url=package("good"), sha256="0" * 64),
@@ -180,7 +194,23 @@ class Handler(BaseHTTPRequestHandler):
                 time.sleep(0.15)
             self.close_connection = True
             return None
+        if how == "cut":
+            # The whole length declared, half the body sent, then the connection closed.
+            return self.send_declaring(len(body), body[:len(body) // 2])
+        if how == "overlong":
+            # The package as declared, then bytes beyond the declared length.
+            return self.send_declaring(len(body), body + b"bytes beyond the declared length" * 64)
         return self.send(200, body, "application/zip")
+
+    def send_declaring(self, length, body):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/zip")
+        self.send_header("Content-Length", str(length))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.wfile.write(body)
+        self.wfile.flush()
+        self.close_connection = True
 
     def do_POST(self):
         parts = self.path.strip("/").split("/")

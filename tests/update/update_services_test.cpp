@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -58,6 +59,10 @@ protected:
 
     UpdateApplyResult stage(const UpdateInfo& info) {
         UpdateApplier applier(http, loop, sha256, launcher, folder.path() / "install", workDir);
+        return stage(applier, info);
+    }
+
+    UpdateApplyResult stage(UpdateApplier& applier, const UpdateInfo& info) {
         applier.captureError = [this](std::exception_ptr e) {
             reports.push_back(testing::whatOf(e));
         };
@@ -148,6 +153,8 @@ TEST_F(UpdateServicesTest, StagesEachPackageOrSaysWhyNot) {
         {"no-digest", integrity, {}, false},
         {"package-404", "Download failed (404).", {}, false},
         {"not-a-zip", "Update download failed.", {}, true},
+        {"cut", "Update download failed.", {}, true},
+        {"overlong", ready, release, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,6 +192,45 @@ TEST_F(UpdateServicesTest, ProgressFollowsTheBodyOnlyWhenItsLengthIsDeclared) {
     ASSERT_TRUE(chunked);
     ASSERT_TRUE(stage(*chunked).ok);
     EXPECT_EQ(progress, (std::vector<double>{0.05, 0.65, 0.75, 1.0}));
+}
+
+// The user's temporary folder on a file system of 256 KiB: a package that does not fit, as the
+// download or only once unpacked, fails the attempt, and nothing of it is called ready.
+TEST_F(UpdateServicesTest, ATemporaryFolderWithoutRoomFailsTheAttemptAndNothingIsReady) {
+    const char* tinyFolder = std::getenv("LUMIVO_TEST_TINY_TEMP");
+    if (!tinyFolder || !*tinyFolder) {
+        GTEST_SKIP() << "LUMIVO_TEST_TINY_TEMP is not set: scripts/test.sh names its tiny tmpfs "
+                        "there when it can mount one";
+    }
+    const std::filesystem::path tiny = tinyFolder;
+    const testing::ScopedEnvironment tmp("TMP", tiny);
+    const testing::ScopedEnvironment temp("TEMP", tiny);
+    const std::filesystem::path work = UpdateApplier::defaultWorkDir();
+    ASSERT_TRUE(std::filesystem::equivalent(work.parent_path(), tiny)) << work;
+    const struct {
+        const char* name;
+        std::vector<std::string> left;  // below the staging folder, until the next attempt
+    } cases[] = {
+        {"big", {}},
+        {"big-unpacked", {"Lumivo.exe", "data/zeros.bin"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<UpdateInfo> info = check(c.name);
+        ASSERT_TRUE(info && info->canSilentUpdate());
+        reports.clear();
+        // Each attempt first clears what the one before left on the full file system.
+        UpdateApplier applier(http, loop, sha256, launcher, folder.path() / "install");
+        const UpdateApplyResult result = stage(applier, *info);
+        EXPECT_EQ(result, (UpdateApplyResult{false, "Update download failed."}));
+        EXPECT_EQ(reports.size(), 1u);
+        EXPECT_EQ(filesBelow(work / "staged"), c.left);
+        ASSERT_FALSE(progress.empty());
+        EXPECT_LT(progress.back(), 1.0) << "never reported as staged";
+        progress.clear();
+    }
+    std::filesystem::remove_all(work);
+    EXPECT_TRUE(std::filesystem::is_empty(tiny));
 }
 
 }  // namespace

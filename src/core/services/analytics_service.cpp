@@ -98,6 +98,9 @@ void AnalyticsService::_persist() {
     history["sessions"] = std::move(records);
     const std::string text = encodeJsonText(history);
 
+    // The folder exists since start-up unless it was deleted meanwhile; every later session
+    // would be lost with it.
+    std::filesystem::create_directories(_historyFile->parent_path());
     if (_keepFileAside) {
         std::error_code error;
         if (std::filesystem::exists(*_historyFile, error) || error) {

@@ -31,8 +31,8 @@ public:
     void sessionStarted();
 
     // Records the session in progress, if any, keeps the newest 200 records and rewrites the
-    // file. Throws std::system_error when the write fails; the record stays in memory and is
-    // written with the next session.
+    // file, creating the data folder again if it was deleted. Throws std::system_error when the
+    // write fails; the record stays in memory and is written with the next session.
     void sessionEnded();
 
 private:
