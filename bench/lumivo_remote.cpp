@@ -4,6 +4,8 @@
 
 #include <cwchar>
 
+#include "support/keyboard_input.h"
+
 namespace {
 
 int hide() {
@@ -12,21 +14,11 @@ int hide() {
     return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
 }
 
-int pressHotkey() {
-    INPUT keys[6] = {};
-    const WORD codes[] = {VK_CONTROL, VK_SHIFT, 'A', 'A', VK_SHIFT, VK_CONTROL};
-    for (int i = 0; i < 6; ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = codes[i];
-        if (i >= 3) keys[i].ki.dwFlags = KEYEVENTF_KEYUP;
-    }
-    return SendInput(6, keys, sizeof(INPUT)) == 6 ? 0 : 1;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && std::wcscmp(argv[1], L"hide") == 0) return hide();
-    if (argc == 2 && std::wcscmp(argv[1], L"hotkey") == 0) return pressHotkey();
+    if (argc == 2 && std::wcscmp(argv[1], L"hotkey") == 0)
+        return lumivo::testing::pressCtrlShiftA() ? 0 : 1;
     return 3;
 }

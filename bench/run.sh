@@ -206,7 +206,7 @@ x86_64-w64-mingw32-g++-posix -O2 -static -municode -mwindows -o "$bareExe" \
     "$benchDir/bare_window.cpp" || die "bare window program did not build"
 remoteExe=$work/lumivo_remote.exe
 x86_64-w64-mingw32-g++-posix -O2 -static -municode -o "$remoteExe" \
-    "$benchDir/lumivo_remote.cpp" || die "lumivo_remote did not build"
+    -I "$repoDir/tests" "$benchDir/lumivo_remote.cpp" || die "lumivo_remote did not build"
 
 display=""
 for n in $(seq 140 199); do

@@ -4,6 +4,7 @@
 
 #include "app/tray_icon.h"
 #include "shell_fixture.h"
+#include "support/keyboard_input.h"
 
 namespace lumivo::testing {
 namespace {
@@ -24,18 +25,6 @@ Span timed(Action action) {
     const TimePoint from = std::chrono::system_clock::now();
     action();
     return {from, std::chrono::system_clock::now()};
-}
-
-// Ctrl+Shift+A pressed and released on the keyboard, as Windows sees it.
-void pressCtrlShiftA() {
-    INPUT keys[6] = {};
-    const WORD codes[] = {VK_CONTROL, VK_SHIFT, 'A', 'A', VK_SHIFT, VK_CONTROL};
-    for (int i = 0; i < 6; ++i) {
-        keys[i].type = INPUT_KEYBOARD;
-        keys[i].ki.wVk = codes[i];
-        if (i >= 3) keys[i].ki.dwFlags = KEYEVENTF_KEYUP;
-    }
-    SendInput(6, keys, sizeof(INPUT));
 }
 
 TEST_F(ShellTest, CloseHidesTheWindowAndTheSessionTrayAndHotkeyGoOn) {
@@ -168,14 +157,14 @@ TEST_F(ShellTest, HotkeyTogglesWithTheSavedAutoOffWhileTheWindowIsHidden) {
     SendMessageW(window, WM_CLOSE, 0, 0);
 
     const Span started = timed([&] {
-        pressCtrlShiftA();
+        ASSERT_TRUE(pressCtrlShiftA());
         pumpUntil([&] { return service.isOn(); });
     });
     ASSERT_TRUE(service.isOn());
     EXPECT_EQ(service.buildStatus(), "ON - Awake 00:00:00 - auto-off 45m");
     EXPECT_FALSE(windowShown());
 
-    pressCtrlShiftA();
+    ASSERT_TRUE(pressCtrlShiftA());
     ASSERT_TRUE(pumpUntil([&] { return !service.isOn(); }));
     ASSERT_EQ(history().size(), 1u);
     EXPECT_TRUE(started.holds(history()[0].startedAt));
@@ -186,7 +175,7 @@ TEST_F(ShellTest, DisabledHotkeyLeavesTheCombinationAlone) {
     startShell();
     SendMessageW(window, WM_CLOSE, 0, 0);
 
-    pressCtrlShiftA();
+    ASSERT_TRUE(pressCtrlShiftA());
     pumpFor(300ms);
 
     EXPECT_FALSE(service.isOn());

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+
+namespace lumivo::testing {
+
+// What the process holds at one moment: the figures that a leak makes grow.
+struct ResourceSample {
+    long gdiObjects = 0;  // held by the program's counted owners (GetGuiResources is 0 on Wine)
+    int windows = 0;      // this thread's top-level windows and all their descendants
+    std::size_t privateBytes = 0;
+    std::size_t workingSet = 0;
+
+    static ResourceSample take();
+};
+
+}  // namespace lumivo::testing
