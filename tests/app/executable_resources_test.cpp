@@ -1,9 +1,8 @@
 // What Explorer and the installer see of Lumivo.exe without running it: its version resource and
 // its icon.
 #include <gtest/gtest.h>
-
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <string>

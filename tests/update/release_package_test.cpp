@@ -2,9 +2,8 @@
 // had served it: what the package command makes is what the update accepts.
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "core/app_version.h"
@@ -29,8 +28,9 @@ TEST_F(ReleasePackageTest, TheManifestNamesThisReleaseAndThePackagesDigest) {
 
     EXPECT_EQ(manifest.at("version"), std::string(kAppVersion));
     EXPECT_EQ(manifest.at("sha256"), digestOf(bytes));
-    EXPECT_TRUE(manifest.at("package_url").get<std::string>().ends_with(
-        "/lumivo/" + package.filename().string()));
+    EXPECT_TRUE(manifest.at("package_url")
+                    .get<std::string>()
+                    .ends_with("/lumivo/" + package.filename().string()));
 }
 
 TEST_F(ReleasePackageTest, StagesWholeWithTheListOfItsOwnFiles) {
@@ -43,8 +43,7 @@ TEST_F(ReleasePackageTest, StagesWholeWithTheListOfItsOwnFiles) {
               (std::vector<std::string>{"Lumivo.exe", "assets", "assets/logo.png",
                                         "assets/lumivo.ico", "lumivo-release-files.txt"}));
     EXPECT_EQ(listedReleaseFiles(stagingDir()), releaseFilesIn(stagingDir()));
-    EXPECT_EQ(testing::readBytes(stagingDir() / "Lumivo.exe"),
-              testing::readBytes(LUMIVO_EXE_PATH));
+    EXPECT_EQ(testing::readBytes(stagingDir() / "Lumivo.exe"), testing::readBytes(LUMIVO_EXE_PATH));
 }
 
 }  // namespace
