@@ -15,23 +15,17 @@
 #include "support/manual_clock.h"
 #include "support/manual_scheduler.h"
 #include "win32/dispatcher.h"
+#include "win32/message_pump.h"
 #include "win32/win32_awake.h"
 
 namespace {
 
 using namespace std::chrono_literals;
+using lumivo::win32::testing::drainMessages;
 
 constexpr auto kSimulated = 1h;
 constexpr auto kSwitchEvery = 5min;  // a session on, then off, and so on
 constexpr auto kHideEvery = 20min;
-
-void drainMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
 
 void simulateHour(lumivo::LumivoApp& app, lumivo::testing::ManualScheduler& timers) {
     for (auto elapsed = 0s; elapsed < kSimulated; elapsed += 1s) {

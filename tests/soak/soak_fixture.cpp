@@ -17,17 +17,9 @@ namespace lumivo::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using win32::testing::drainMessages;
 
 constexpr auto kPumpEvery = 1min;
-
-// Runs the thread's loop until nothing is left to do: posted messages, input, paints.
-void drainMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
 
 // A left click in the middle of a control, as the two messages Windows sends.
 void click(HWND control) {

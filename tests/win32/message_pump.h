@@ -29,6 +29,15 @@ bool pumpUntil(Condition done, std::chrono::milliseconds limit = std::chrono::se
     return true;
 }
 
+// Runs what the thread's queue holds now (posted messages, input, paints) without waiting.
+inline void drainMessages() {
+    MSG message;
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+}
+
 // Runs the loop for the whole duration, for checks that something does not happen.
 inline void pumpFor(std::chrono::milliseconds duration) {
     pumpUntil([] { return false; }, duration);
