@@ -15,7 +15,7 @@
 #   BENCH_BUILD_DIR=/tmp/build-bench   build folder when none is given
 #
 # Every launch: start the program, time until its window is mapped (xdotool), and read its
-# working set (VmRSS) and private bytes (private pages in smaps_rollup) 10 s after the start.
+# working set (VmRSS) and private bytes (Private_Dirty in smaps_rollup) 10 s after the start.
 # On CPU launches, the bare program idles with its one-second timer for one window; Lumivo is
 # hidden to the tray (its page timer still running) for one window, then switched on with
 # Ctrl+Shift+A at a 5-second nudge interval for another, and switched off again.
@@ -71,9 +71,13 @@ windowsPid() {
     return 1
 }
 
-cpuTicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# Nanoseconds on a CPU, all threads: the scheduler's own count, far finer than the 10 ms ticks of
+# utime and stime, which an idle minute barely reaches.
+cpuNs() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
 rssKb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
-privateKb() { awk '/^Private_(Clean|Dirty):/ { sum += $2 } END { print sum }' "/proc/$1/smaps_rollup"; }
+# Pages this process wrote and shares with no one. (Private_Clean is left out: it counts a DLL's
+# untouched pages as private whenever no other process happens to map that DLL.)
+privateKb() { awk '/^Private_Dirty:/ { print $2 }' "/proc/$1/smaps_rollup"; }
 
 # readMemory <pid> <result prefix>: appends the working set and the private bytes.
 readMemory() {
@@ -84,10 +88,10 @@ readMemory() {
 # cpuOver <pid> <result file>: the process's CPU time over one window, in ms.
 cpuOver() {
     local before after
-    before=$(cpuTicks "$1")
+    before=$(cpuNs "$1")
     pause "$cpuSeconds"
-    after=$(cpuTicks "$1")
-    echo $(((after - before) * 1000 / $(getconf CLK_TCK))) >>"$work/$2"
+    after=$(cpuNs "$1")
+    awk -v b="$before" -v a="$after" 'BEGIN { printf "%.1f\n", (a - b) / 1e6 }' >>"$work/$2"
 }
 
 remote() { wine "$remoteExe" "$1" >/dev/null 2>&1 || die "lumivo_remote $1 failed"; }
@@ -229,10 +233,13 @@ dataDir="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Lumivo"
 mkdir -p "$dataDir"
 printf '{\n    "onboarding_seen": true,\n    "interval_seconds": 5\n}\n' >"$dataDir/settings.json"
 
-# Untimed launches first: the first start in a new prefix pays for one-off set-up work in Wine.
+# Untimed launches first: a new prefix keeps setting itself up for a while after wineboot, and
+# in that time launches stall for about 10 s; two rounds of both programs outlast it.
 echo "bench: warm-up launches" >&2
-measure warmup-bare "$bareExe" LumivoBenchBare 0 skip-cpu
-measure warmup-lumivo "$lumivoExe" Lumivo 0 skip-cpu
+for round in 1 2; do
+    measure warmup-bare "$bareExe" LumivoBenchBare "$round" skip-cpu
+    measure warmup-lumivo "$lumivoExe" Lumivo "$round" skip-cpu
+done
 
 for i in $(seq "$runs"); do
     echo "bench: run $i of $runs" >&2

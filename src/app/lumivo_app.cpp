@@ -287,6 +287,10 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case WM_CLOSE:
             onWindowClose();
             return 0;
+        case WM_SHOWWINDOW:
+            // The page stood still while hidden; it catches up before it appears.
+            if (wp) _rebuildPage();
+            return DefWindowProcW(hwnd, message, wp, lp);
         case WM_DESTROY:
             // Whatever ended the window, the icon must not stay behind in the tray.
             _tray.reset();

@@ -105,6 +105,13 @@ void HomePage::State::_startupSequence() {
 
 void HomePage::State::_tick() {
     _service.pollTaskTimer();
+    // Nothing of a page hidden in the tray can be seen, and refreshing it every second was most
+    // of what the program cost while it waited; the shell refreshes it as it shows it again.
+    if (!IsWindowVisible(_window.get())) return;
+    refresh();
+}
+
+void HomePage::State::refresh() {
     const auto remaining = _service.taskRemainingHms();
     _power = currentPowerLine();
     if (_service.isOn()) _status = _service.buildStatus();
@@ -146,7 +153,7 @@ HomePage::~HomePage() = default;
 
 HWND HomePage::window() const { return _state->window(); }
 
-void HomePage::rebuild() { _state->rebuild(); }
+void HomePage::rebuild() { _state->refresh(); }
 
 const std::string& HomePage::powerLine() const { return _state->_power; }
 

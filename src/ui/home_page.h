@@ -29,8 +29,9 @@ public:
 
     HWND window() const;
 
-    // Brings every control and text in line with the engine and the settings and repaints;
-    // the shell calls it after it switched the engine from the tray menu or the hotkey.
+    // Brings every control and text in line with the engine, the settings and the power source
+    // and repaints. While the page is hidden its timer leaves it as it was, so the shell calls
+    // this as it shows the window, and after it switched the engine from the tray or the hotkey.
     void rebuild();
 
     // The power, status and task lines as shown.

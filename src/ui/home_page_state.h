@@ -30,6 +30,8 @@ public:
 
     HWND window() const { return _window.get(); }
     void rebuild();
+    // rebuild() after reading the power, status and task lines afresh.
+    void refresh();
 
     std::function<void(const std::string&)> openUrl;
     void useFileDialog(FileDialog& dialog) { _fileDialog = &dialog; }

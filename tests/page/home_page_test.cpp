@@ -103,6 +103,18 @@ TEST_F(HomePageTest, PageTimerFollowsARunningEngineAndLeavesAnEndedStatus) {
     EXPECT_EQ(page->status(), "ON - Awake 00:00:03") << "an off engine leaves the status alone";
 }
 
+TEST_F(HomePageTest, AHiddenPageStandsStillUntilItIsRebuiltForShowing) {
+    openPage();
+    engine->turnOn(0);
+    timers.advance(3s);
+    ShowWindow(host.get(), SW_HIDE);
+    timers.advance(5s);
+    EXPECT_EQ(page->status(), "ON - Awake 00:00:03") << "no work for what cannot be seen";
+
+    page->rebuild();
+    EXPECT_EQ(page->status(), "ON - Awake 00:00:08");
+}
+
 TEST_F(HomePageTest, BatteryToggleSavesThresholdAndHoursAndEnablesBelowPercent) {
     openPage();
     EXPECT_FALSE(enabled(ids::kBatteryPercentField));
