@@ -1,8 +1,11 @@
 // What Explorer and the installer see of Lumivo.exe without running it: its version resource and
 // its icon.
 #include <gtest/gtest.h>
-#include <shellapi.h>
+
+// clang-format off
 #include <windows.h>
+#include <shellapi.h>
+// clang-format on
 
 #include <cstdint>
 #include <string>
