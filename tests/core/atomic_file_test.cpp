@@ -126,40 +126,104 @@ TEST_F(AtomicFileTest, WriteFailingHalfWayLeavesTheOldFile) {
 #endif
 }
 
-// A writer killed at any moment leaves the file with one of the two whole contents.
+#ifndef _WIN32
+// A writer in a child process that writes one file, alternating two contents, one write per byte
+// it reads from `go`, and reports each finished write with a byte on `done`. Parent and child
+// meet only through the pipes, so where the kill lands is chosen, not left to the scheduler.
+class GatedWriter {
+public:
+    GatedWriter(const std::filesystem::path& file, const std::string& even, const std::string& odd) {
+        int go[2];
+        int done[2];
+        if (pipe(go) != 0 || pipe(done) != 0) return;
+        _pid = fork();
+        if (_pid == 0) {
+            close(go[1]);
+            close(done[0]);
+            char byte;
+            try {
+                for (long i = 0; read(go[0], &byte, 1) == 1; ++i) {
+                    writeFileAtomically(file, i % 2 ? odd : even);
+                    if (write(done[1], &byte, 1) != 1) _exit(1);
+                }
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        close(go[0]);
+        close(done[1]);
+        _go = go[1];
+        _done = done[0];
+    }
+    ~GatedWriter() {
+        if (_go >= 0) close(_go);
+        if (_done >= 0) close(_done);
+    }
+    bool started() const { return _pid > 0; }
+
+    void startWrite() const {
+        const char byte = 'w';
+        ASSERT_EQ(write(_go, &byte, 1), 1);
+    }
+    void awaitWriteFinished() const {
+        char byte;
+        ASSERT_EQ(read(_done, &byte, 1), 1) << "the writer ended early";
+    }
+    // Kills the child and reaps it; true when it died of the kill, not on its own.
+    bool kill() const {
+        ::kill(_pid, SIGKILL);
+        int status = 0;
+        return waitpid(_pid, &status, 0) == _pid && WIFSIGNALED(status);
+    }
+
+private:
+    pid_t _pid = -1;
+    int _go = -1;
+    int _done = -1;
+};
+#endif
+
+// A writer killed at any moment leaves the file with one whole content: the last one it finished
+// or the one it was writing. Half the rounds kill it between writes, where the content is known
+// exactly; the other half kill it a varying time into a write.
 TEST_F(AtomicFileTest, KilledWriterNeverLeavesAMixedOrTruncatedFile) {
 #ifdef _WIN32
     GTEST_SKIP() << "needs fork() and SIGKILL";
 #else
-    const std::string first(300000, 'a');
-    const std::string second(200000, 'b');
-    writeFileAtomically(_file, first);
+    const std::string even(200000, 'b');
+    const std::string odd(300000, 'a');
+    const auto contentOfWrite = [&](int index) -> const std::string& {
+        return index % 2 ? odd : even;
+    };
+    writeFileAtomically(_file, odd);
 
-    bool sawFirst = false;
-    bool sawSecond = false;
     for (int round = 0; round < 40; ++round) {
-        const pid_t child = fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            try {
-                for (long i = 0;; ++i) writeFileAtomically(_file, i % 2 ? first : second);
-            } catch (...) {
-                _exit(1);
-            }
+        SCOPED_TRACE("round " + std::to_string(round));
+        GatedWriter writer(_file, even, odd);
+        ASSERT_TRUE(writer.started());
+        const int finished = 1 + round % 2;
+        for (int i = 0; i < finished; ++i) {
+            writer.startWrite();
+            writer.awaitWriteFinished();
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(250 + round * 397 % 5000));
-        kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped on its own in round " << round;
+        const std::string& last = contentOfWrite(finished - 1);
+        const bool midWrite = round % 4 >= 2;
+        if (midWrite) {
+            writer.startWrite();
+            std::this_thread::sleep_for(std::chrono::microseconds(round * 397 % 5000));
+        }
+        ASSERT_TRUE(writer.kill()) << "the writer stopped on its own";
 
         const std::string content = readFile(_file);
-        ASSERT_TRUE(content == first || content == second)
-            << "round " << round << ": " << content.size() << " bytes";
-        (content == first ? sawFirst : sawSecond) = true;
+        if (midWrite) {
+            ASSERT_TRUE(content == last || content == contentOfWrite(finished))
+                << content.size() << " bytes";
+        } else {
+            ASSERT_EQ(content.size(), last.size());
+            ASSERT_TRUE(content == last);
+        }
     }
-    // Writes did complete between the kills, so the kills hit every stage of a write.
-    EXPECT_TRUE(sawFirst && sawSecond);
 #endif
 }
 
