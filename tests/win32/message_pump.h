@@ -8,9 +8,10 @@
 namespace lumivo::win32::testing {
 
 // Runs the calling thread's message loop until done() holds or the limit has passed.
-// Returns whether done() held.
+// Returns whether done() held. The limit only bounds a hang: on a loaded machine under Wine a
+// window or a process can take seconds to answer, so it is generous.
 template <class Condition>
-bool pumpUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+bool pumpUntil(Condition done, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     using std::chrono::steady_clock;
     const auto deadline = steady_clock::now() + limit;
     while (!done()) {
