@@ -1,8 +1,8 @@
-// Writes the settings or the history file through the program's own services over and over,
-// alternating the two contents of killed_writer_contents.h, until it is killed. The data folder
-// is the one USERPROFILE names; the inherited event whose handle value comes as the second
-// argument is set once the first write is whole.
-// Usage: killed_writer.exe settings|history HANDLE
+// Writes the settings or the history file through the program's own services, alternating the
+// two contents of killed_writer_contents.h, one write each time the inherited event `go` is set,
+// and sets the inherited event `done` once that write is whole; until it is killed. The data
+// folder is the one USERPROFILE names. The events' handle values come as numbers.
+// Usage: killed_writer.exe settings|history GO DONE
 #include <windows.h>
 
 #include <cstdint>
@@ -21,38 +21,52 @@ namespace {
 using lumivo::AnalyticsService;
 using lumivo::SettingsService;
 
-[[noreturn]] void writeSettingsForever(HANDLE firstWritten) {
+struct Gate {
+    HANDLE go;
+    HANDLE done;
+
+    bool open() const { return WaitForSingleObject(go, INFINITE) == WAIT_OBJECT_0; }
+    void passed() const { SetEvent(done); }
+};
+
+void writeSettingsOnCue(const Gate& gate) {
     SettingsService service;
     service.load();
-    for (long i = 0;; ++i) {
+    for (long i = 0; gate.open(); ++i) {
         service.settings = lumivo::testing::killedWriterSettings(i % 2);
         service.save();
-        if (i == 0) SetEvent(firstWritten);
+        gate.passed();
     }
 }
 
-[[noreturn]] void writeHistoryForever(HANDLE firstWritten) {
+void writeHistoryOnCue(const Gate& gate) {
     const lumivo::testing::ManualClock clock;
     AnalyticsService history(clock);
     history.load();
-    for (long i = 0;; ++i) {
+    for (long i = 0; gate.open(); ++i) {
         history.sessions = lumivo::testing::killedWriterEarlierSessions(i % 2);
         history.sessionStarted();
         history.sessionEnded();
-        if (i == 0) SetEvent(firstWritten);
+        gate.passed();
     }
+}
+
+lumivo::win32::UniqueHandle inheritedHandle(const wchar_t* value) {
+    return lumivo::win32::UniqueHandle(
+        reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::wcstoull(value, nullptr, 10))));
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc != 3) return 2;
-    const lumivo::win32::UniqueHandle firstWritten(
-        reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::wcstoull(argv[2], nullptr, 10))));
+    if (argc != 4) return 2;
+    const lumivo::win32::UniqueHandle go = inheritedHandle(argv[2]);
+    const lumivo::win32::UniqueHandle done = inheritedHandle(argv[3]);
+    const Gate gate{go.get(), done.get()};
     try {
         const std::wstring_view file = argv[1];
-        if (file == L"settings") writeSettingsForever(firstWritten.get());
-        if (file == L"history") writeHistoryForever(firstWritten.get());
+        if (file == L"settings") writeSettingsOnCue(gate);
+        if (file == L"history") writeHistoryOnCue(gate);
     } catch (const std::exception&) {
         return 1;
     }

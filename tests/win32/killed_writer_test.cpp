@@ -26,18 +26,19 @@ constexpr UINT kKilled = 0xDEAD;  // the exit code that TerminateProcess gives
 constexpr int kRounds = 40;
 constexpr DWORD kPatience = 20000;  // ms
 
-// killed_writer.exe, started with this process's environment; killed at the latest when this
-// goes, so that a failed test leaves no writer behind.
+// killed_writer.exe, started with this process's environment, writing one whole content each time
+// it is told to; killed at the latest when this goes, so that a failed test leaves no writer
+// behind.
 class WriterProcess {
 public:
     explicit WriterProcess(const wchar_t* file) {
         SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-        _firstWritten.reset(CreateEventW(&inheritable, TRUE, FALSE, nullptr));
-        if (!_firstWritten) throw std::runtime_error("Cannot create the writer's event");
+        _go.reset(CreateEventW(&inheritable, FALSE, FALSE, nullptr));
+        _done.reset(CreateEventW(&inheritable, FALSE, FALSE, nullptr));
+        if (!_go || !_done) throw std::runtime_error("Cannot create the writer's events");
         const auto writer = win32::executablePath().parent_path() / "killed_writer.exe";
-        std::wstring commandLine =
-            L"\"" + writer.native() + L"\" " + file + L" " +
-            std::to_wstring(reinterpret_cast<std::uintptr_t>(_firstWritten.get()));
+        std::wstring commandLine = L"\"" + writer.native() + L"\" " + file + L" " +
+                                   handleText(_go.get()) + L" " + handleText(_done.get());
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION info{};
@@ -52,9 +53,11 @@ public:
     WriterProcess(const WriterProcess&) = delete;
     WriterProcess& operator=(const WriterProcess&) = delete;
 
-    // Whether the writer has written its file whole once, and is writing on.
-    bool waitForFirstWrite() const {
-        const HANDLE either[] = {_firstWritten.get(), _process.get()};
+    void startWrite() const { SetEvent(_go.get()); }
+
+    // Whether the write just started is whole; false when the writer ended instead.
+    bool awaitWriteFinished() const {
+        const HANDLE either[] = {_done.get(), _process.get()};
         return WaitForMultipleObjects(2, either, FALSE, kPatience) == WAIT_OBJECT_0;
     }
 
@@ -68,7 +71,12 @@ public:
     }
 
 private:
-    win32::UniqueHandle _firstWritten;
+    static std::wstring handleText(HANDLE handle) {
+        return std::to_wstring(reinterpret_cast<std::uintptr_t>(handle));
+    }
+
+    win32::UniqueHandle _go;
+    win32::UniqueHandle _done;
     win32::UniqueHandle _process;
     win32::UniqueHandle _thread;
 };
@@ -125,21 +133,32 @@ protected:
     TempProfile _profile;
 };
 
+// Half the rounds kill the writer between writes, where the file must hold exactly the last one
+// it finished; the other half kill it a different moment into a write, where it must hold one of
+// the two whole contents.
 TEST_P(KilledWriterTest, LeavesOneOfTheTwoWholeContentsWhereverItIsKilled) {
     const std::filesystem::path file = _profile.dataDir() / GetParam().name;
-    bool seen[2] = {false, false};
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         WriterProcess writer(GetParam().writerArgument);
-        ASSERT_TRUE(writer.waitForFirstWrite()) << "the writer wrote nothing";
-        Sleep(static_cast<DWORD>(round * 7 % 23));  // a different moment of a write each round
+        const int finished = 1 + round % 2;
+        for (int i = 0; i < finished; ++i) {
+            writer.startWrite();
+            ASSERT_TRUE(writer.awaitWriteFinished()) << "the writer ended early";
+        }
+        const bool midWrite = round % 4 >= 2;
+        if (midWrite) {
+            writer.startWrite();
+            Sleep(static_cast<DWORD>(round * 7 % 23));
+        }
         ASSERT_EQ(writer.kill(), kKilled) << "the writer stopped on its own";
 
         const int which = GetParam().contentOf(file);
         ASSERT_NE(which, -1) << readBytes(file).size() << " bytes that are neither content";
-        seen[which] = true;
+        if (!midWrite) {
+            EXPECT_EQ(which, (finished - 1) % 2);
+        }
     }
-    EXPECT_TRUE(seen[0] && seen[1]) << "writes completed between the kills";
     // Nothing ever reads them; a kill can leave one, a completed write none.
     const std::size_t leftovers = temporaryFilesBeside(file);
     EXPECT_LE(leftovers, static_cast<std::size_t>(kRounds));
