@@ -180,12 +180,13 @@ std::optional<DateTime> parseDateTime(std::string_view text) {
     int micros = 0;
     std::optional<int> zoneMinutes;
 
+    // The date's form is the time's: "YYYY-MM-DD" with "HH:MM:SS", or "YYYYMMDD" with "HHMMSS".
     const auto year = in.digits(4);
-    const bool dash1 = in.accept('-');
+    const bool extended = in.accept('-');
     const auto month = in.digits(2);
-    const bool dash2 = in.accept('-');
+    if (extended && !in.accept('-')) return std::nullopt;
     const auto day = in.digits(2);
-    if (!year || !dash1 || !month || !dash2 || !day) return std::nullopt;
+    if (!year || !month || !day) return std::nullopt;
     f.year = *year;
     f.month = *month;
     f.day = *day;
@@ -193,12 +194,13 @@ std::optional<DateTime> parseDateTime(std::string_view text) {
     if (!in.atEnd()) {
         if (!in.accept('T') && !in.accept(' ')) return std::nullopt;
         const auto hour = in.digits(2);
-        const bool colon = in.accept(':');
+        if (extended && !in.accept(':')) return std::nullopt;
         const auto minute = in.digits(2);
-        if (!hour || !colon || !minute) return std::nullopt;
+        if (!hour || !minute) return std::nullopt;
         f.hour = *hour;
         f.minute = *minute;
-        if (in.accept(':')) {
+        // In the basic form the seconds follow the minutes directly.
+        if (extended ? in.accept(':') : in.nextIsDigit()) {
             const auto second = in.digits(2);
             if (!second) return std::nullopt;
             f.second = *second;

@@ -25,8 +25,10 @@ std::string formatDateTime(const DateTime& value);
 
 // Reads "YYYY-MM-DD", optionally followed by 'T' or a space and "HH:MM", ":SS", a fraction of
 // any length after '.' or ',' (digits beyond the microsecond are dropped), and a zone: "Z", "z",
-// "+HH:MM", "+HHMM" or "+HH" (or '-'). Without a zone the text is a local time. Anything else,
-// an impossible date or time, or an instant the clock cannot hold, gives none.
+// "+HH:MM", "+HHMM" or "+HH" (or '-'). The basic form without the hyphens and colons is read
+// alike ("YYYYMMDD", "YYYYMMDDTHHMM", "YYYYMMDDTHHMMSS.fff+HHMM"); one text does not mix the
+// two. Without a zone the text is a local time. Anything else, an impossible date or time, or
+// an instant the clock cannot hold, gives none.
 std::optional<DateTime> parseDateTime(std::string_view text);
 
 }  // namespace lumivo

@@ -166,15 +166,23 @@ TEST_F(AnalyticsServiceTest, TimesReadWithAZoneAreWrittenBackInUtc) {
         {"started_at": "2025-03-01T09:30:05.123Z", "ended_at": "2025-03-01T10:30:05.5+01:00",
          "minutes": 0},
         {"started_at": "2025-03-01T09:30:05.000042", "ended_at": "2025-03-01 09:45",
-         "minutes": 15}]})");
+         "minutes": 15},
+        {"started_at": "20250301T103005.5+0100", "ended_at": "20250301T0945", "minutes": 15},
+        {"started_at": 20250301, "ended_at": "20250301T094500", "minutes": 0}]})");
     _history.load();
     recordSession(1min);
 
     const auto written = nlohmann::json::parse(readBytes(historyFile())).at("sessions");
+    ASSERT_EQ(written.size(), 5u);
     EXPECT_EQ(written[0]["started_at"], "2025-03-01T09:30:05.123Z");
     EXPECT_EQ(written[0]["ended_at"], "2025-03-01T09:30:05.500Z");
     EXPECT_EQ(written[1]["started_at"], "2025-03-01T09:30:05.000042");
     EXPECT_EQ(written[1]["ended_at"], "2025-03-01T09:45:00.000");
+    // The basic form is read and written back in the extended one.
+    EXPECT_EQ(written[2]["started_at"], "2025-03-01T09:30:05.500Z");
+    EXPECT_EQ(written[2]["ended_at"], "2025-03-01T09:45:00.000");
+    EXPECT_EQ(written[3]["started_at"], "2025-03-01T00:00:00.000");
+    EXPECT_EQ(written[3]["ended_at"], "2025-03-01T09:45:00.000");
 }
 
 struct LoadCase {
@@ -252,9 +260,25 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"sessions": [{"started_at": null, "ended_at": "2025-03-01"}]})",
                  {},
                  false},
-        LoadCase{"NumericStart",
-                 R"({"sessions": [{"started_at": 20250301, "ended_at": "2025-03-01"}]})",
-                 {},
+        LoadCase{"BasicForms",
+                 R"({"sessions": [)"
+                 R"({"started_at": "20250301", "ended_at": "20250301T0930", "minutes": 1}, )"
+                 R"({"started_at": "20250301T093005", "ended_at": "20250301T093005.250", )"
+                 R"("minutes": 2}, )"
+                 R"({"started_at": "20250301T093005Z", "ended_at": "20250301T093005+0100", )"
+                 R"("minutes": 3}, )" +
+                     record(4) + "]}",
+                 {1, 2, 3, 4},
+                 true},
+        LoadCase{"NumericBasicDate",
+                 "{\"sessions\": [" + record(1) +
+                     R"(, {"started_at": 20250301, "ended_at": "2025-03-01"}, )" + record(2) + "]}",
+                 {1, 0, 2},
+                 true},
+        LoadCase{"NumericNotADate",
+                 "{\"sessions\": [" + record(1) +
+                     R"(, {"started_at": 2025, "ended_at": "2025-03-01"}, )" + record(2) + "]}",
+                 {1},
                  false},
         LoadCase{"ImpossibleDate",
                  "{\"sessions\": [" + record(1) +

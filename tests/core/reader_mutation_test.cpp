@@ -36,7 +36,7 @@ const std::array<std::string, 3> kSettingsTexts = {
     R"({"task_minutes": -7, "battery_threshold_percent": 0, "hotkey_enabled": null})",
 };
 
-const std::array<std::string, 2> kHistoryTexts = {
+const std::array<std::string, 3> kHistoryTexts = {
     R"({
   "sessions": [
     {
@@ -58,6 +58,8 @@ const std::array<std::string, 2> kHistoryTexts = {
 })",
     R"({"sessions": [{"started_at": "2024-02-29T23:59:59.999999-0230",
  "ended_at": "2024-03-01T00:00:00,5z", "note": "x"}], "version": 1})",
+    R"({"sessions": [{"started_at": "20250301T093005.250+0100", "ended_at": "20250301T1000Z",
+ "minutes": 29}, {"started_at": 20250302, "ended_at": "20250302T080000", "minutes": 480}]})",
 };
 
 // Small damage of the kinds files really suffer, plus values chosen to hit conversion limits.
