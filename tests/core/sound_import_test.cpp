@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "core/utf8_path.h"
 #include "support/sound_fixture.h"
 
 namespace lumivo::testing {
@@ -32,6 +33,13 @@ protected:
             names.insert(pathText(entry.path().filename()));
         }
         return names;
+    }
+
+    static std::string lowerCase(std::string name) {
+        for (char& c : name) {
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        }
+        return name;
     }
 
     static std::string contentOf(const std::filesystem::path& file) {
@@ -80,6 +88,45 @@ TEST_F(SoundImportTest, OtherEarlierCopiesGoAndOtherFilesStay) {
     ASSERT_TRUE(import(soundFile("bell.ogg")));
     EXPECT_EQ(soundsFolder(), (std::set<std::string>{"timer_sound.ogg", "timer_sound_folder",
                                                      "mine.mp3", "my_timer_sound.ogg"}));
+}
+
+// Windows compares file names without regard to case: the new "timer_sound.mp3" is written into
+// an existing "timer_sound.MP3", which then holds the new copy and must not be removed as an
+// earlier one. Under Wine that is what happens here; a case-sensitive file system keeps the two
+// apart, and there the older file stays beside the copy, as the name comparison decides.
+TEST_F(SoundImportTest, AnEarlierCopyNamedAsTheNewOneButForCaseIsKeptAsTheNewCopy) {
+    const struct {
+        const char* existing;
+        const char* picked;  // none: the existing copy itself is picked
+        const char* copy;
+        bool existingStays;
+    } cases[] = {
+        {"timer_sound.MP3", "song.mp3", "timer_sound.mp3", true},
+        {"timer_sound.Wav", "bell.WAV", "timer_sound.wav", true},
+        {"TIMER_SOUND.FLAC", "alarm.flac", "timer_sound.flac", true},
+        {"timer_sound.MP3", nullptr, "timer_sound.mp3", true},
+        {"timer_sound.MP3", "bell.wav", "timer_sound.wav", false},
+        {"Timer_Sound_old.ogg", "song.mp3", "timer_sound.mp3", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.existing) + " then " + (c.picked ? c.picked : "itself"));
+        std::filesystem::remove_all(soundsDir());
+        std::filesystem::create_directories(soundsDir());
+        const auto existing = soundsDir() / c.existing;
+        std::ofstream(existing, std::ios::binary) << "earlier copy";
+        const std::string picked = c.picked ? soundFile(c.picked) : pathText(existing);
+        const std::string pickedContent = contentOf(utf8Path(picked));
+
+        const auto copy = import(picked);
+        ASSERT_TRUE(copy);
+        EXPECT_EQ(*copy, soundsDir() / c.copy);
+        EXPECT_EQ(contentOf(*copy), pickedContent) << "the new copy survives";
+        EXPECT_EQ(std::filesystem::exists(existing), c.existingStays);
+        for (const std::string& name : soundsFolder()) {
+            EXPECT_EQ(lowerCase(name), c.copy) << "an earlier copy left behind";
+        }
+        EXPECT_EQ(mci.commands.back(), open(pathText(*copy), 1)) << "the copy is loaded";
+    }
 }
 
 TEST_F(SoundImportTest, PickingTheCurrentCopyItselfKeepsIt) {

@@ -42,8 +42,9 @@ std::string copyFileName(const std::filesystem::path& source) {
     return std::string(kCopyStem) + (accepted ? extension : std::string(kFallbackExtension));
 }
 
-bool isCopyName(const std::filesystem::path& fileName) {
-    return pathText(fileName).rfind(kCopyStem, 0) == 0;
+bool isEarlierCopy(const std::filesystem::path& fileName, const std::filesystem::path& copyName) {
+    const std::string name = lowerAscii(pathText(fileName));
+    return name.rfind(kCopyStem, 0) == 0 && name != lowerAscii(pathText(copyName));
 }
 
 }  // namespace sound_import
@@ -75,13 +76,12 @@ void copyContent(const std::filesystem::path& source, const std::filesystem::pat
     out.close();
 }
 
-// Every earlier copy except `keep`. A file that cannot be deleted stays, without a message.
+// Every earlier copy, not `keep` under any case of its name. A file that cannot be deleted
+// stays, without a message.
 void removeEarlierCopies(const std::filesystem::path& folder, const std::filesystem::path& keep) {
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::filesystem::path& file = entry.path();
-        if (!sound_import::isCopyName(file.filename()) || file.filename() == keep.filename()) {
-            continue;
-        }
+        if (!sound_import::isEarlierCopy(file.filename(), keep.filename())) continue;
         std::error_code error;
         if (entry.is_regular_file(error)) std::filesystem::remove(file, error);
     }

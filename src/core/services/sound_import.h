@@ -19,7 +19,9 @@ FileTypeFilter pickerFilter();
 // .mp3 .wav .m4a .aac .ogg .flac .wma .mp4, otherwise ".mp3" ("Song.MP3" -> "timer_sound.mp3").
 std::string copyFileName(const std::filesystem::path& source);
 
-// Whether a file of the sounds folder is an earlier copy, to be removed by the next import.
-bool isCopyName(const std::filesystem::path& fileName);
+// Whether a file of the sounds folder is an earlier copy, to be removed by the import that wrote
+// `copyName`. Names compare without regard to case, as Windows compares them: an existing
+// "timer_sound.MP3" is the very file that the copy "timer_sound.mp3" was written into.
+bool isEarlierCopy(const std::filesystem::path& fileName, const std::filesystem::path& copyName);
 
 }  // namespace lumivo::sound_import
