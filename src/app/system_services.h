@@ -9,6 +9,7 @@
 #include "win32/dispatcher.h"
 #include "win32/executable_path.h"
 #include "win32/mci.h"
+#include "win32/sound_programs.h"
 #include "win32/winhttp_client.h"
 
 namespace lumivo {
@@ -19,7 +20,7 @@ class SystemServices {
 public:
     explicit SystemServices(win32::Dispatcher& dispatcher)
         : _childProcesses(dispatcher),
-          _sound({_mci, _beeper, _childProcesses, dispatcher}),
+          _sound({_mci, _beeper, _childProcesses, dispatcher}, win32::soundPrograms()),
           _soundInstance(_sound),
           _http(dispatcher),
           _updates{_http, dispatcher, _sha256, _launcher, win32::executablePath().parent_path()} {}

@@ -1,6 +1,5 @@
 #include "win32/mci.h"
 
-#include <stdexcept>
 #include <string>
 
 #include "win32/wide_text.h"
@@ -15,17 +14,8 @@ std::uint32_t WinmmMci::sendString(const std::string& command) {
 
 WinmmMci::SendString WinmmMci::_sendString() {
     if (_function) return _function;
-    if (!_winmm) _winmm.reset(::LoadLibraryW(L"winmm.dll"));
-    if (!_winmm) {
-        throw std::runtime_error("Cannot load winmm.dll (" + std::to_string(::GetLastError()) +
-                                 ")");
-    }
-    _function = reinterpret_cast<SendString>(
-        reinterpret_cast<void*>(::GetProcAddress(_winmm.get(), "mciSendStringW")));
-    if (!_function) {
-        throw std::runtime_error("Cannot find mciSendStringW (" + std::to_string(::GetLastError()) +
-                                 ")");
-    }
+    if (!_winmm) _winmm.emplace("winmm.dll");
+    _function = _winmm->find("mciSendStringW");
     return _function;
 }
 

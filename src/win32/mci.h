@@ -2,12 +2,14 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "core/ports/mci.h"
-#include "win32/unique_handle.h"
+#include "win32/system_library.h"
 
 namespace lumivo::win32 {
 
-// mciSendStringW of winmm.dll, which is loaded on first use and kept.
+// mciSendStringW of winmm.dll, which is loaded from System32 on first use and kept.
 class WinmmMci final : public Mci {
 public:
     // Throws std::runtime_error "Cannot load winmm.dll (N)" when the library or its function is
@@ -20,7 +22,7 @@ private:
 
     SendString _sendString();
 
-    UniqueModule _winmm;
+    std::optional<SystemLibrary> _winmm;
     SendString _function = nullptr;
 };
 

@@ -89,23 +89,47 @@ TEST_F(SoundPlayersTest, AHostThatDiesBeforeReadyFailsAtOnceAndTheOneShotPlayerP
     EXPECT_FALSE(sound.isPlaying());
 }
 
-TEST_F(SoundPlayersTest, AHostSilentForEightSecondsIsLeftRunningUntilTheNextLoad) {
+TEST_F(SoundPlayersTest, AHostThatMissesTheLimitIsEndedThereAndItsLateReadyLoadsNothing) {
     const std::string file = soundFile("alarm.aac");
     int done = 0;
     sound.preload(file, counting(done));
     const auto host = lastPlayer();
     timers.advance(7999ms);
     EXPECT_EQ(done, 0);
+    EXPECT_FALSE(host->killed);
     timers.advance(1ms);
     EXPECT_EQ(done, 1);
-    EXPECT_FALSE(host->killed);
-    EXPECT_TRUE(host->input.empty());
+    EXPECT_EQ(host->input, Strings{"quit"});
+    EXPECT_TRUE(host->killed) << "not left to hold the file";
 
-    host->say("READY");
+    host->say("READY");  // PowerShell was slow to start, not unable to load
+    timers.runPosted();
     sound.preload(file);
     EXPECT_EQ(players().size(), 2u) << "a late READY loads nothing";
     EXPECT_EQ(host->input, Strings{"quit"});
-    EXPECT_TRUE(host->killed);
+}
+
+TEST_F(SoundPlayersTest, AHostSilentForEightSecondsDuringAPlayHandsTheFileToOneOneShotPlayer) {
+    const std::string file = soundFile("alarm.aac");
+    int done = 0;
+    sound.playTaskDone(file, counting(done));
+    const auto host = lastPlayer();
+    ASSERT_TRUE(isHost(*host));
+    timers.advance(8s);
+    EXPECT_EQ(done, 1);
+    ASSERT_EQ(players().size(), 2u);
+    const auto oneShot = lastPlayer();
+    EXPECT_TRUE(isOneShot(*oneShot));
+    EXPECT_TRUE(host->killed) << "the host that missed the limit does not play on beside it";
+    EXPECT_TRUE(sound.isPlaying());
+    EXPECT_TRUE(beeper.sounds.empty());
+
+    timers.advance(1h);  // the killed host's end arrives meanwhile
+    EXPECT_TRUE(host->ended());
+    EXPECT_TRUE(sound.isPlaying()) << "until the player ends";
+    EXPECT_EQ(players().size(), 2u);
+    oneShot->end(0);
+    EXPECT_FALSE(sound.isPlaying());
 }
 
 TEST_F(SoundPlayersTest, WithoutPowerShellEveryFileThatMciRefusesGetsTheBeep) {
@@ -236,7 +260,10 @@ TEST_F(SoundPlayersTest, AFailedPlayWriteGoesToTheOneShotPlayer) {
     sound.playTaskDone(file);
     ASSERT_EQ(players().size(), 2u);
     EXPECT_TRUE(isOneShot(*lastPlayer()));
+    EXPECT_TRUE(host->killed) << "ended before it is replaced";
     EXPECT_TRUE(sound.isPlaying());
+    timers.runPosted();
+    EXPECT_TRUE(sound.isPlaying()) << "the old host's end leaves the one-shot player alone";
 }
 
 TEST_F(SoundPlayersTest, PathsReachMciWithoutDoubleQuotesAndPowerShellAsAQuotedUri) {

@@ -70,7 +70,7 @@ protected:
     FakeMci mci;
     FakeBeeper beeper;
     FakeChildProcesses processes{timers};
-    SoundService sound{{mci, beeper, processes, timers}};
+    SoundService sound{{mci, beeper, processes, timers}, {"powershell.exe", "taskkill.exe"}};
     SoundService::InstanceScope soundInstance{sound};
     FakeFileDialog fileDialog;
 };
@@ -306,15 +306,18 @@ TEST_F(TaskTimerPanelTest, CancellingTheFileDialogChangesNothing) {
 }
 
 TEST_F(TaskTimerPanelTest, ClearForgetsTheSoundButKeepsItsCopy) {
-    settings.settings.customSoundPath = musicFile();
     openPanel();
+    fileDialog.answer = std::filesystem::path(utf8Path(musicFile("Song.MP3")));
+    click(ids::kMusicButton);
+    const auto copy = profile.dataDir() / "sounds" / "timer_sound.mp3";
+    ASSERT_EQ(settings.settings.customSoundPath, pathText(copy));
     const int minutesTopWithFile = topOf(ids::kTaskMinutesField);
     mci.commands.clear();
     click(ids::kClearSoundButton);
     EXPECT_EQ(mci.commands, (Strings{"stop lumivo_timer", "close lumivo_timer"}));
     EXPECT_EQ(settings.settings.customSoundPath, "");
     EXPECT_NE(settingsFileText().find("\"custom_sound_path\": \"\""), std::string::npos);
-    EXPECT_TRUE(std::filesystem::exists(utf8Path(musicFile())));
+    EXPECT_TRUE(std::filesystem::exists(copy)) << "the copy stays in the data folder";
     EXPECT_FALSE(enabled(ids::kClearSoundButton));
     EXPECT_LT(topOf(ids::kTaskMinutesField), minutesTopWithFile) << "the file's line has gone";
 

@@ -8,6 +8,7 @@
 //   host=ready   some other lines, then "  READY  "; then obeys play, stop and quit
 //   host=die     a line, LOAD_FAIL on standard error and exit code 2, without READY
 //   host=silent  never answers; reads its input until it ends
+//   host=late    as host=ready, but only after 20 seconds: a PowerShell slow to start
 //   oneshot=long   "plays" for 30 seconds
 //   oneshot=short  ends after 100 ms
 //   oneshot=tree   starts a child of its own that sleeps, then "plays" for 30 seconds
@@ -116,8 +117,9 @@ int serveHost(Log& log) {
 
 int runHost(const std::string& behaviour, Log& log) {
     if (behaviour == "silent") return serveHost(log);
+    if (behaviour == "late") Sleep(20000);
     say("Loading PresentationCore");
-    if (behaviour != "ready") {
+    if (behaviour != "ready" && behaviour != "late") {
         std::cerr << "LOAD_FAIL\n";
         return 2;
     }

@@ -18,6 +18,7 @@
 #include "win32/dispatcher.h"
 #include "win32/mci.h"
 #include "win32/message_pump.h"
+#include "win32/sound_programs.h"
 
 namespace lumivo::testing {
 namespace {
@@ -73,7 +74,8 @@ protected:
     win32::ChildProcesses processes{dispatcher};
     RecordingChildLauncher launcher{processes};
     const std::string standIn = pathText(standInProgram());
-    SoundService sound{{mci, beeper, launcher, dispatcher}, {standIn, "taskkill.exe"}};
+    const std::string taskkill = win32::soundPrograms().taskkill;
+    SoundService sound{{mci, beeper, launcher, dispatcher}, {standIn, taskkill}};
 };
 
 TEST_F(SoundOnWindowsTest, AWavFilePlaysThroughMciWithoutAnyProcess) {
@@ -130,17 +132,18 @@ TEST_F(SoundOnWindowsTest, AHostThatDiesBeforeReadyFailsAtOnceAndTheOneShotPlaye
               players::oneShotScript(players::psMediaUri(std::filesystem::absolute(media))));
 }
 
-TEST_F(SoundOnWindowsTest, AHostThatNeverAnswersIsGivenUpAfterEightSecondsAndEndedByTheNextUnload) {
-    const auto media = standInMedia("silent.standin", "host=silent");
-    const auto start = Clock::now();
-    ASSERT_TRUE(completes([&](auto done) { sound.preload(pathText(media), done); }));
-    const auto waited = Clock::now() - start;
-    EXPECT_GE(waited, 7900ms);
-    EXPECT_LT(waited, 10s);
-    const std::uint32_t host = lastStart()->id();
-    EXPECT_TRUE(processRuns(host)) << "left running";
-    sound.unload();
-    EXPECT_TRUE(pumpUntil([&] { return !processRuns(host); }));
+TEST_F(SoundOnWindowsTest, AHostStillLoadingAtEightSecondsIsEndedThereAndLetsGoOfTheFile) {
+    const auto media = standInMedia("late.standin", "host=late oneshot=short");
+    ASSERT_TRUE(completes([&](auto done) { sound.playTaskDone(pathText(media), done); }));
+    ASSERT_EQ(startsOf(standIn), 2u) << "the host, then the one-shot player";
+    const std::uint32_t host = launcher.starts.front().process->id();
+    EXPECT_TRUE(sound.isPlaying());
+    EXPECT_TRUE(pumpUntil([&] { return !processRuns(host); })) << "the late host runs on";
+    ASSERT_TRUE(pumpUntil([&] { return !sound.isPlaying(); })) << "the one-shot player's end";
+    // The stand-ins hold the media file open as PowerShell does, barring its removal.
+    std::error_code error;
+    EXPECT_TRUE(std::filesystem::remove(media, error)) << error.message();
+    EXPECT_EQ(standInLog(media), "host\none-shot\n");
 }
 
 TEST_F(SoundOnWindowsTest, StoppingAOneShotPlayerRunsTaskkillAndEndsThePlayer) {
@@ -153,9 +156,9 @@ TEST_F(SoundOnWindowsTest, StoppingAOneShotPlayerRunsTaskkillAndEndsThePlayer) {
 
     ASSERT_TRUE(completes([&](auto done) { sound.stop(done); }));
     EXPECT_FALSE(sound.isPlaying());
-    const auto& taskkill = launcher.starts.at(2);
-    EXPECT_EQ(taskkill.program, "taskkill.exe");
-    EXPECT_EQ(taskkill.arguments,
+    const auto& taskkillStart = launcher.starts.at(2);
+    EXPECT_EQ(taskkillStart.program, taskkill);
+    EXPECT_EQ(taskkillStart.arguments,
               (std::vector<std::string>{"/F", "/T", "/PID", std::to_string(player)}));
     EXPECT_TRUE(pumpUntil([&] { return !processRuns(player); }));
     if (runningUnderWine()) {

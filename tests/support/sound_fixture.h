@@ -69,8 +69,9 @@ protected:
     FakeMci mci;
     FakeBeeper beeper;
     FakeChildProcesses processes{timers};
-    std::unique_ptr<SoundService> service =
-        std::make_unique<SoundService>(SoundService::Ports{mci, beeper, processes, timers});
+    std::unique_ptr<SoundService> service = std::make_unique<SoundService>(
+        SoundService::Ports{mci, beeper, processes, timers},
+        SoundService::Programs{"powershell.exe", processes.taskkillProgram});
     SoundService& sound = *service;
 };
 

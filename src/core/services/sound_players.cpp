@@ -50,15 +50,17 @@ void SoundService::_startHost(const std::filesystem::path& abs, Started started)
     _process = process;
     _outputLines = process;
     _oneShot = false;
-    // A host that misses the limit is left running: the next unload ends it, or its own
-    // deadline does.
-    // The timer holds the wait weakly: the wait owns the timer.
+    // A host still loading at the limit would hold the file open, and once ready play for no
+    // one: it is given up for good. The timer holds the wait weakly: the wait owns the timer.
     const std::weak_ptr<HostStart> wait = start;
-    start->timeLimit = ScheduledTimer(
-        _ports.scheduler, _ports.scheduler.after(kHostReadyLimit, _whileAlive([wait] {
-                                                     if (const auto pending = wait.lock())
-                                                         pending->complete(false);
-                                                 })));
+    auto giveUp = _whileAlive([this, wait, host] {
+        const auto pending = wait.lock();
+        if (!pending) return;
+        if (_process && _process == host->lock()) _endProcess();
+        pending->complete(false);
+    });
+    start->timeLimit = ScheduledTimer(_ports.scheduler,
+                                      _ports.scheduler.after(kHostReadyLimit, std::move(giveUp)));
 }
 
 void SoundService::_onHostExit(const std::shared_ptr<ChildProcess>& host) {
@@ -69,6 +71,8 @@ void SoundService::_onHostExit(const std::shared_ptr<ChildProcess>& host) {
 }
 
 bool SoundService::_playOneShot(const std::filesystem::path& abs) {
+    // Whatever player is still there would otherwise run on unseen, holding the file.
+    _endProcess();
     ChildProcessEvents events;
     // Whichever one-shot player ends, the flag alone decides.
     events.onExit = _whileAlive([this](std::uint32_t) {
@@ -90,6 +94,22 @@ bool SoundService::_playOneShot(const std::filesystem::path& abs) {
     _oneShot = true;
     _loadedPath = abs;
     return true;
+}
+
+void SoundService::_endProcess() {
+    if (_outputLines) std::exchange(_outputLines, nullptr)->stopReading();
+    const std::shared_ptr<ChildProcess> process = std::exchange(_process, nullptr);
+    if (!process) return;
+    try {
+        process->writeLine("quit");
+    } catch (const std::exception&) {
+        // Its input is closed: it is ending anyway, and the kill below makes sure.
+    }
+    try {
+        process->kill();
+    } catch (const std::exception&) {
+        // Already gone.
+    }
 }
 
 void SoundService::_killHostProcess(Done done) {

@@ -235,20 +235,7 @@ void SoundService::_unload() {
     _loadedPath.reset();
     _mciIgnoringResult(mci::kStop);
     _mciIgnoringResult(mci::kClose);
-    if (_outputLines) std::exchange(_outputLines, nullptr)->stopReading();
-    if (_process) {
-        try {
-            _process->writeLine("quit");
-        } catch (const std::exception&) {
-            // Its input is closed: it is ending anyway, and the kill below makes sure.
-        }
-        try {
-            _process->kill();
-        } catch (const std::exception&) {
-            // Already gone.
-        }
-    }
-    _process.reset();
+    _endProcess();
 }
 
 std::uint32_t SoundService::_mci(std::string_view command) {

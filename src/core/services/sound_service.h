@@ -24,11 +24,12 @@ struct SoundPorts {
     Scheduler& scheduler;
 };
 
-// The programs the players start. Tests point the media host at a stand-in that speaks the same
-// line protocol.
+// The programs the players start (UTF-8), by their full paths: a bare name would be looked for
+// in the program's own folder first, where anything may lie. The Windows side gives the real
+// ones; tests point the media host at a stand-in that speaks the same line protocol.
 struct SoundPrograms {
-    std::string powershell = "powershell.exe";
-    std::string taskkill = "taskkill.exe";
+    std::string powershell;
+    std::string taskkill;
 };
 
 // Plays the task timer's sound. The file is loaded ahead of time into the MCI device or, when
@@ -49,7 +50,7 @@ public:
     static constexpr std::chrono::seconds kHostReadyLimit{8};
     static constexpr std::uint32_t kInformationSound = 0x40;  // MB_ICONASTERISK
 
-    explicit SoundService(Ports ports, Programs programs = {});
+    SoundService(Ports ports, Programs programs);
     ~SoundService();
     SoundService(const SoundService&) = delete;
     SoundService& operator=(const SoundService&) = delete;
@@ -108,6 +109,8 @@ private:
     void _startHost(const std::filesystem::path& abs, Started started);
     void _onHostExit(const std::shared_ptr<ChildProcess>& host);
     bool _playOneShot(const std::filesystem::path& abs);
+    // Ends the player in `_process` at once, not its children: told to quit, then killed.
+    void _endProcess();
     void _killHostProcess(Done done);
     void _endKilledProcess(const std::shared_ptr<ChildProcess>& process, bool taskkillFailed,
                            Done done);
