@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/resource.h"
-#include "ui/gdiplus.h"
+#include "ui/gdiplus_object.h"
 #include "ui/gdiplus_session.h"
 
 namespace lumivo {
@@ -14,18 +14,20 @@ namespace {
 // Scaled by GDI+ with a high-quality filter: the 256-pixel logo stays crisp at 16 to 32 pixels.
 win32::UniqueIcon iconFromPng(const std::filesystem::path& pngFile, int size) {
     const GdiplusSession gdiplus;
-    Gdiplus::Bitmap source(pngFile.c_str());
-    if (source.GetLastStatus() != Gdiplus::Ok) return {};
-    Gdiplus::Bitmap scaled(size, size, PixelFormat32bppARGB);
+    GdiplusObject<Gdiplus::Bitmap> source(pngFile.c_str());
+    if (source->GetLastStatus() != Gdiplus::Ok) return {};
+    GdiplusObject<Gdiplus::Bitmap> scaled(size, size, PixelFormat32bppARGB);
     {
-        Gdiplus::Graphics canvas(&scaled);
-        canvas.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-        canvas.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHighQuality);
-        canvas.SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
-        if (canvas.DrawImage(&source, Gdiplus::Rect(0, 0, size, size)) != Gdiplus::Ok) return {};
+        GdiplusObject<Gdiplus::Graphics> canvas(scaled.get());
+        canvas->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        canvas->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHighQuality);
+        canvas->SetCompositingMode(Gdiplus::CompositingModeSourceCopy);
+        if (canvas->DrawImage(source.get(), Gdiplus::Rect(0, 0, size, size)) != Gdiplus::Ok) {
+            return {};
+        }
     }
     HICON icon = nullptr;
-    if (scaled.GetHICON(&icon) != Gdiplus::Ok) return {};
+    if (scaled->GetHICON(&icon) != Gdiplus::Ok) return {};
     return win32::UniqueIcon(icon);
 }
 

@@ -12,6 +12,7 @@
 #include "core/services/update_service.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/home_page.h"
+#include "ui/logo_image.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/num_field.h"
 #include "ui/widgets/pill_toggle.h"
@@ -111,6 +112,7 @@ private:
     std::function<void()> _onQuit;
     const UpdateEnvironment* _updates;
 
+    LogoImage _logo;  // before the window: painted for as long as the window lives
     win32::UniqueWindow _window;
     std::unique_ptr<DialogStack> _dialogs;
     std::unique_ptr<FlatButton> _powerButton;

@@ -8,7 +8,6 @@
 #include "ui/home_page_ids.h"
 #include "ui/home_page_layout.h"
 #include "ui/home_page_state.h"
-#include "ui/logo_image.h"
 #include "ui/painter.h"
 #include "win32/unhandled_error.h"
 #include "win32/wide_text.h"
@@ -127,7 +126,7 @@ void HomePage::State::_paint(HDC dc) {
 }
 
 void HomePage::State::_paintHeader(Painter& painter) {
-    if (Gdiplus::Image* logo = logoImage()) {
+    if (Gdiplus::Image* logo = _logo.get()) {
         painter.image(layout::kLogo, *logo);
     }
     painter.text(layout::kTitle, L"LUMIVO", Brand::mono(12, {}, Brand::bold));

@@ -4,7 +4,7 @@
 
 #include "ui/dpi.h"
 #include "ui/font_cache.h"
-#include "ui/gdiplus.h"
+#include "ui/gdiplus_object.h"
 
 namespace lumivo {
 
@@ -101,10 +101,10 @@ void Painter::fillPixels(RECT r, std::uint32_t argb) {
         ::SetDCBrushColor(_dc, previous);
         return;
     }
-    Gdiplus::Graphics graphics(_dc);
-    Gdiplus::SolidBrush brush{Gdiplus::Color(argb)};
-    graphics.FillRectangle(&brush, static_cast<INT>(r.left), static_cast<INT>(r.top),
-                           static_cast<INT>(r.right - r.left), static_cast<INT>(r.bottom - r.top));
+    GdiplusObject<Gdiplus::Graphics> graphics(_dc);
+    GdiplusObject<Gdiplus::SolidBrush> brush{Gdiplus::Color(argb)};
+    graphics->FillRectangle(brush.get(), static_cast<INT>(r.left), static_cast<INT>(r.top),
+                            static_cast<INT>(r.right - r.left), static_cast<INT>(r.bottom - r.top));
 }
 
 void Painter::roundRect(RECT r96, float radius96, std::optional<std::uint32_t> fill,
@@ -117,24 +117,24 @@ void Painter::roundRect(RECT r96, float radius96, std::optional<std::uint32_t> f
     const auto left = static_cast<float>(r.left);
     const auto top = static_cast<float>(r.top);
 
-    Gdiplus::Graphics graphics(_dc);
-    graphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+    GdiplusObject<Gdiplus::Graphics> graphics(_dc);
+    graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     if (fill) {
         // Pixel i covers [i, i + 1], so the shape covers exactly the pixels of r.
-        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-        Gdiplus::GraphicsPath path;
-        addRoundRect(path, {left, top, width, height}, radius);
-        Gdiplus::SolidBrush brush{Gdiplus::Color(*fill)};
-        graphics.FillPath(&brush, &path);
+        graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        GdiplusObject<Gdiplus::GraphicsPath> path;
+        addRoundRect(*path, {left, top, width, height}, radius);
+        GdiplusObject<Gdiplus::SolidBrush> brush{Gdiplus::Color(*fill)};
+        graphics->FillPath(brush.get(), path.get());
     }
     if (outline) {
         // Pixel i is centred on i here, and so is the one-pixel pen: the line runs through the
         // outermost pixels of r. (Wine's GDI+ ignores the offset mode; this works for both.)
-        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
-        Gdiplus::GraphicsPath path;
-        addRoundRect(path, {left, top, width - 1, height - 1}, radius - 0.5f);
-        Gdiplus::Pen pen{Gdiplus::Color(*outline), 1.0f};
-        graphics.DrawPath(&pen, &path);
+        graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+        GdiplusObject<Gdiplus::GraphicsPath> path;
+        addRoundRect(*path, {left, top, width - 1, height - 1}, radius - 0.5f);
+        GdiplusObject<Gdiplus::Pen> pen{Gdiplus::Color(*outline), 1.0f};
+        graphics->DrawPath(pen.get(), path.get());
     }
 }
 
@@ -155,10 +155,10 @@ void Painter::paragraph(RECT r96, std::wstring_view text, const TextStyle& style
 
 void Painter::image(RECT r96, Gdiplus::Image& image) {
     const RECT r = scaled(r96);
-    Gdiplus::Graphics graphics(_dc);
-    graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-    graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    graphics.DrawImage(&image, Gdiplus::Rect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    GdiplusObject<Gdiplus::Graphics> graphics(_dc);
+    graphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+    graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+    graphics->DrawImage(&image, Gdiplus::Rect(r.left, r.top, r.right - r.left, r.bottom - r.top));
 }
 
 SIZE Painter::measure96(std::wstring_view text, const TextStyle& style) const {

@@ -12,7 +12,6 @@
 #include "support/manual_clock.h"
 #include "support/manual_scheduler.h"
 #include "support/temp_profile.h"
-#include "ui/gdiplus_session.h"
 #include "ui/home_page.h"
 #include "win32/unique_handle.h"
 #include "win32/window_class.h"
@@ -44,7 +43,6 @@ protected:
     std::string settingsFileText() const;
 
     TempProfile profile;
-    GdiplusSession gdiplus;
     SettingsService settings;
     ManualClock clock;
     ManualScheduler timers{clock};
