@@ -214,6 +214,13 @@ void LumivoApp::_rebuildPage() {
 
 void LumivoApp::onWindowClose() { ShowWindow(_window.get(), SW_HIDE); }
 
+void LumivoApp::onSessionEnding() {
+    // Windows may end the process as soon as WM_ENDSESSION returns. The quit path records a
+    // running session before it returns: the engine reports the end at once and the history is
+    // written to disk inline, so the file is complete by the time Windows takes over.
+    _quit();
+}
+
 void LumivoApp::onTrayIconMouseDown() { _showAndFocus(); }
 
 void LumivoApp::onTrayMenuItemClick(const std::string& item) {
@@ -286,6 +293,13 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             return 0;
         case WM_CLOSE:
             onWindowClose();
+            return 0;
+        case WM_QUERYENDSESSION:
+            // Lumivo never holds up a sign-out or a shutdown.
+            return TRUE;
+        case WM_ENDSESSION:
+            // Only once the session really ends: a cancelled sign-out leaves everything running.
+            if (wp) onSessionEnding();
             return 0;
         case WM_SHOWWINDOW:
             // The page stood still while hidden; it catches up before it appears.

@@ -45,6 +45,9 @@ public:
 
     // What the window, the tray and the hotkey report.
     void onWindowClose();
+    // Windows is signing the user out or shutting down (WM_ENDSESSION): the program quits, with
+    // the history written before this returns.
+    void onSessionEnding();
     void onTrayIconMouseDown();
     // "show", "toggle", "on30", "on60", "onUntil" or "quit"; any other key does nothing.
     void onTrayMenuItemClick(const std::string& item);

@@ -151,6 +151,36 @@ TEST_F(ShellTest, QuitEndsTheSessionReleasesEverythingAndEndsTheLoop) {
         << "the message loop ends";
 }
 
+struct EndSessionCase {
+    const char* name;
+    bool sessionEnds;  // WM_ENDSESSION's wParam: false when the sign-out was cancelled
+};
+
+class EndSessionTest : public ShellTest, public ::testing::WithParamInterface<EndSessionCase> {};
+
+TEST_P(EndSessionTest, QuitsWithTheSessionRecordedOnlyWhenWindowsGoesAhead) {
+    startShell();
+    choose("toggle");
+    ASSERT_TRUE(service.isOn());
+
+    EXPECT_NE(SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), 0)
+        << "Lumivo never holds up a sign-out";
+    EXPECT_TRUE(service.isOn()) << "asking is not ending";
+    SendMessageW(window, WM_ENDSESSION, GetParam().sessionEnds, ENDSESSION_LOGOFF);
+
+    const bool runsOn = !GetParam().sessionEnds;
+    EXPECT_EQ(service.isOn(), runsOn);
+    EXPECT_EQ(history().size(), runsOn ? 0u : 1u);
+    EXPECT_EQ(ctrlShiftATaken(), runsOn);
+    EXPECT_EQ(trayHasIcon(window), runsOn);
+    EXPECT_EQ(IsWindow(window) != FALSE, runsOn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EndSessionTest,
+                         ::testing::Values(EndSessionCase{"SignOut", true},
+                                           EndSessionCase{"SignOutCancelled", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ShellTest, HotkeyTogglesWithTheSavedAutoOffWhileTheWindowIsHidden) {
     settings.settings.timedMinutes = 45;
     startShell();

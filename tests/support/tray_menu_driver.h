@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cwchar>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,10 +51,11 @@ inline void pressKey(HWND window, UINT key) {
     PostMessageW(window, WM_KEYUP, key, 0xC0000001);
 }
 
-// Ends a running shell the way a user does: "Quit", the last item of its tray menu. The click
-// is repeated until the menu opens, since the tray is set up only after the first frame. False
-// when no menu opened.
-inline bool quitThroughTrayMenu(HWND owner, DWORD processId = GetCurrentProcessId()) {
+// Chooses an item of the tray menu of the shell whose top-level window is `owner` with the keys
+// a user would press on the open menu, then Enter. The right click is repeated until the menu
+// opens, since the tray is set up only after the first frame. False when no menu opened.
+inline bool chooseFromTrayMenu(HWND owner, std::initializer_list<UINT> keys,
+                               DWORD processId = GetCurrentProcessId()) {
     HWND menu = nullptr;
     const bool opened = waitUntil(
         [&] {
@@ -63,9 +65,14 @@ inline bool quitThroughTrayMenu(HWND owner, DWORD processId = GetCurrentProcessI
         },
         std::chrono::seconds(10));
     if (!opened) return false;
-    pressKey(menu, VK_UP);  // from no selection to the last item
+    for (const UINT key : keys) pressKey(menu, key);
     pressKey(menu, VK_RETURN);
     return true;
+}
+
+// Ends a running shell the way a user does: "Quit", the last item of its tray menu.
+inline bool quitThroughTrayMenu(HWND owner, DWORD processId = GetCurrentProcessId()) {
+    return chooseFromTrayMenu(owner, {VK_UP}, processId);  // from no selection to the last item
 }
 
 }  // namespace lumivo::testing
