@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,8 @@ struct UpdateEnvironment {
     const Sha256Provider& sha256;
     ProcessLauncher& launcher;
     std::filesystem::path installDir;  // the folder of the running executable
-    std::filesystem::path workDir = UpdateApplier::defaultWorkDir();
+    // None: "LumivoUpdate" in the user's temporary folder, worked out by each attempt.
+    std::optional<std::filesystem::path> workDir{};
     std::string siteUrl = std::string(kSiteUrl);
 };
 

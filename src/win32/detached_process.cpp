@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <algorithm>
-#include <cctype>
 #include <stdexcept>
 
+#include "core/path_text.h"
+#include "win32/environment_block.h"
 #include "win32/unique_handle.h"
 #include "win32/wide_text.h"
 
@@ -13,11 +13,9 @@ namespace lumivo::win32 {
 
 namespace {
 
-bool isCmd(const std::string& program) {
-    std::string name = program.substr(program.find_last_of("\\/") + 1);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return name == "cmd.exe" || name == "cmd";
+bool isCmd(const std::filesystem::path& program) {
+    const std::wstring name = program.filename().wstring();
+    return _wcsicmp(name.c_str(), L"cmd.exe") == 0 || _wcsicmp(name.c_str(), L"cmd") == 0;
 }
 
 // The C runtime's rule: quotes around an argument with white space or quotes in it; a quote
@@ -43,9 +41,9 @@ std::wstring quoted(const std::wstring& argument) {
 
 }  // namespace
 
-std::wstring detachedCommandLine(const std::string& program,
+std::wstring detachedCommandLine(const std::filesystem::path& program,
                                  const std::vector<std::string>& arguments) {
-    std::wstring line = quoted(widen(program));
+    std::wstring line = quoted(program.wstring());
     const bool cmd = isCmd(program);
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::wstring argument = widen(arguments[i]);
@@ -56,18 +54,38 @@ std::wstring detachedCommandLine(const std::string& program,
     return line;
 }
 
-void DetachedProcessLauncher::startDetached(const std::string& program,
-                                            const std::vector<std::string>& arguments) {
-    std::wstring commandLine = detachedCommandLine(program, arguments);
+std::filesystem::path DetachedProcessLauncher::systemFolder() const {
+    wchar_t folder[MAX_PATH] = {};
+    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        throw std::runtime_error("Cannot find the system folder (" +
+                                 std::to_string(::GetLastError()) + ")");
+    }
+    return std::filesystem::path(std::wstring(folder, length));
+}
+
+void DetachedProcessLauncher::startDetached(const DetachedProgram& start) {
+    // A name alone would be looked for, beginning in our own folder.
+    if (!start.program.is_absolute()) {
+        throw std::invalid_argument("Not a full path: " + pathText(start.program));
+    }
+    const std::wstring program = start.program.wstring();
+    std::wstring commandLine = detachedCommandLine(start.program, start.arguments);
+    std::wstring environment;
+    if (!start.environment.empty()) environment = environmentBlockWith(start.environment);
+    const std::wstring workingFolder = start.workingFolder.wstring();
+
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
     // A console of its own that is never shown, which the tools it runs share; its own process
     // group, so that a Ctrl+C meant for us never reaches it.
     const DWORD flags = CREATE_NO_WINDOW | CREATE_NEW_PROCESS_GROUP | CREATE_UNICODE_ENVIRONMENT;
-    if (!::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, flags, nullptr,
-                          nullptr, &startup, &process)) {
-        throw std::runtime_error("Cannot start " + program + " (" +
+    if (!::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags,
+                          environment.empty() ? nullptr : environment.data(),
+                          workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup,
+                          &process)) {
+        throw std::runtime_error("Cannot start " + pathText(start.program) + " (" +
                                  std::to_string(::GetLastError()) + ")");
     }
     // Not waited for: the handles only go.

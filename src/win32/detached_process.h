@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,16 +12,19 @@ namespace lumivo::win32 {
 // in a process group of their own.
 class DetachedProcessLauncher final : public ProcessLauncher {
 public:
-    // Throws std::runtime_error "Cannot start <program> (N)" with Windows' error code.
-    void startDetached(const std::string& program,
-                       const std::vector<std::string>& arguments) override;
+    // GetSystemDirectoryW.
+    std::filesystem::path systemFolder() const override;
+
+    // Throws std::invalid_argument for a program that is not named by its full path, and
+    // std::runtime_error "Cannot start <program> (N)" with Windows' error code.
+    void startDetached(const DetachedProgram& start) override;
 };
 
 // The command line for `program` and `arguments`. Each argument reaches a program that parses
 // its command line the C runtime's way unchanged. cmd.exe reads the rest of the line after /c
 // its own way instead: the command is wrapped in one more pair of quotes, which cmd strips
 // whenever the command holds characters such as & or ( that would otherwise end the quoting.
-std::wstring detachedCommandLine(const std::string& program,
+std::wstring detachedCommandLine(const std::filesystem::path& program,
                                  const std::vector<std::string>& arguments);
 
 }  // namespace lumivo::win32

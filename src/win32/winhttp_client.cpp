@@ -108,6 +108,21 @@ std::optional<std::uint64_t> contentLengthOf(HINTERNET request) {
     return length;
 }
 
+// Empty when the response declares no type.
+std::string contentTypeOf(HINTERNET request) {
+    DWORD size = 0;
+    ::WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX,
+                          WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
+    if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
+    std::wstring text(size / sizeof(wchar_t), L'\0');
+    if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX,
+                               text.data(), &size, WINHTTP_NO_HEADER_INDEX)) {
+        return {};
+    }
+    text.resize(size / sizeof(wchar_t));  // the length without the terminating zero
+    return narrow(text);
+}
+
 void fail(Transfer& transfer, std::exception_ptr error) {
     if (HttpResponseHandler* handler = std::exchange(transfer.handler, nullptr)) {
         handler->onFailure(error);
@@ -167,6 +182,7 @@ void onHeaders(Transfer& transfer) {
     try {
         head.status = statusOf(transfer.request);
         head.contentLength = contentLengthOf(transfer.request);
+        head.contentType = contentTypeOf(transfer.request);
         transfer.declaredLength = head.contentLength;
         // A body without a time limit may take as long as it takes, however slow the line.
         if (!transfer.limits.total) setTimeouts(transfer.request, kNoTimeout);

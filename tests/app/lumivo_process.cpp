@@ -1,5 +1,6 @@
 #include "lumivo_process.h"
 
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -68,8 +69,14 @@ BOOL CALLBACK appendStaticText(HWND child, LPARAM lp) {
 
 }  // namespace
 
-LumivoProcess::LumivoProcess(const std::filesystem::path& userProfile) {
+LumivoProcess::LumivoProcess(
+    const std::filesystem::path& userProfile,
+    const std::vector<std::pair<std::wstring, std::wstring>>& environment) {
     ScopedEnvironment profile(L"USERPROFILE", userProfile.wstring());
+    std::vector<std::unique_ptr<ScopedEnvironment>> variables;
+    for (const auto& [name, value] : environment) {
+        variables.push_back(std::make_unique<ScopedEnvironment>(name.c_str(), value));
+    }
     std::wstring exe = lumivoExePath();
     std::wstring commandLine = L"\"" + exe + L"\"";
     STARTUPINFOW startup{};

@@ -7,16 +7,21 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "win32/unique_handle.h"
 
 namespace lumivo::testing {
 
-// Lumivo.exe started as its own process with a given USERPROFILE, for tests that look at it
-// from outside as a user would. The process is killed if a test leaves it running.
+// Lumivo.exe started as its own process with a given USERPROFILE, and any other variables of
+// its environment a test names, for tests that look at it from outside as a user would. The
+// process is killed if a test leaves it running.
 class LumivoProcess {
 public:
-    explicit LumivoProcess(const std::filesystem::path& userProfile);
+    explicit LumivoProcess(
+        const std::filesystem::path& userProfile,
+        const std::vector<std::pair<std::wstring, std::wstring>>& environment = {});
     ~LumivoProcess();
 
     // The first visible top-level window of the process whose class is `className`.

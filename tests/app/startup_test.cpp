@@ -74,6 +74,20 @@ TEST_F(StartupTest, FirstRunShowsTheFixedCentredWindowAndWritesDefaults) {
     EXPECT_EQ(lumivo.waitForExit(10s), 0u);
 }
 
+// TMP and TEMP name a folder that has gone (a deleted Temp folder, a RAM disk no longer there):
+// the program starts all the same, and an update makes the folder when it needs it.
+TEST_F(StartupTest, AMissingTemporaryFolderDoesNotKeepTheProgramFromStarting) {
+    const std::wstring gone = (profile / "gone" / "Temp").wstring();
+    LumivoProcess lumivo(profile, {{L"TMP", gone}, {L"TEMP", gone}});
+    HWND window = lumivo.waitForWindow(L"LumivoMainWindow", kStartLimit);
+    if (!window) {
+        const HWND box = lumivo.waitForWindow(L"#32770", 0ms);
+        FAIL() << "no window; " << (box ? win32::narrow(staticTextsOf(box)) : "no message");
+    }
+    ASSERT_TRUE(quitThroughTrayMenu(window, lumivo.id()));
+    EXPECT_EQ(lumivo.waitForExit(10s), 0u);
+}
+
 TEST_F(StartupTest, DataFolderThatCannotBeCreatedIsNamedInAMessageBox) {
     // A file where the AppData folder should be: the data folder cannot exist.
     std::ofstream(profile / "AppData") << "not a folder";

@@ -180,6 +180,37 @@ TEST_F(UpdateDownloadTest, AWorkFolderThatCannotBeMadeFailsAndIsReported) {
     EXPECT_TRUE(progress.empty());
 }
 
+// The user's temporary folder is looked for by each attempt, never when the applier is made: a
+// Temp folder that has gone is made again with its parents, and one that cannot be made fails
+// that attempt alone.
+TEST_F(UpdateDownloadTest, TheDefaultWorkFolderIsFoundAndMadeByTheAttempt) {
+    writeBytes(root.path() / "file", "a file where a folder should be");
+    const struct {
+        const char* name;
+        std::filesystem::path temp;
+        UpdateApplyResult result;
+    } cases[] = {
+        {"gone", root.path() / "gone" / "Temp", {true, kReady}},
+        {"unusable", root.path() / "file" / "Temp", {false, kFailed}},
+    };
+    const std::string package = thousandBytePackage();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Whichever the system reads: TMPDIR on Linux, TMP on Windows.
+        const ScopedEnvironment tmpdir("TMPDIR", c.temp);
+        const ScopedEnvironment tmp("TMP", c.temp);
+        const ScopedEnvironment temp("TEMP", c.temp);
+        freshApplier();
+        applier = std::make_unique<UpdateApplier>(http, timers, sha256, launcher, installDir);
+        applier->captureError = [this](std::exception_ptr e) { reports.push_back(whatOf(e)); };
+
+        EXPECT_EQ(stageServed(package), c.result);
+        EXPECT_EQ(reports.size(), c.result.ok ? 0u : 1u);
+        EXPECT_EQ(std::filesystem::exists(c.temp / "LumivoUpdate" / "staged" / "Lumivo.exe"),
+                  c.result.ok);
+    }
+}
+
 TEST_F(UpdateDownloadTest, EachAttemptStartsFromAnEmptyWorkFolder) {
     std::filesystem::create_directories(stagingDir() / "old");
     writeBytes(stagingDir() / "old" / "stale.dll", "stale");

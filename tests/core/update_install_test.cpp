@@ -1,9 +1,12 @@
 // The installer script and what applyAndRestart() leaves for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/path_text.h"
 #include "core/services/installer_script.h"
 #include "core/services/release_files.h"
+#include "core/utf8_path.h"
 #include "support/applier_fixture.h"
 #include "support/file_bytes.h"
 
@@ -12,58 +15,72 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-TEST(InstallerScript, GoldenText) {
-    const std::string script = installerScriptText({
-        "C:\\Users\\Zoe\\Apps\\Lumivo",
-        "C:\\Users\\Zoe\\AppData\\Local\\Temp\\LumivoUpdate\\staged",
-        "C:\\Users\\Zoe\\Apps\\Lumivo\\Lumivo.exe",
-        {},
-    });
-    EXPECT_EQ(script,
-              "@echo off\n"
-              "setlocal EnableExtensions\n"
-              "set \"TARGET=C:\\Users\\Zoe\\Apps\\Lumivo\"\n"
-              "set \"SOURCE=C:\\Users\\Zoe\\AppData\\Local\\Temp\\LumivoUpdate\\staged\"\n"
-              "set \"EXE=C:\\Users\\Zoe\\Apps\\Lumivo\\Lumivo.exe\"\n"
-              ":wait\n"
-              "tasklist /FI \"IMAGENAME eq Lumivo.exe\" 2>NUL | find /I /C \"Lumivo.exe\">NUL\n"
-              "if not errorlevel 1 (\n"
-              "  timeout /t 1 /nobreak >nul\n"
-              "  goto wait\n"
-              ")\n"
-              "robocopy \"%SOURCE%\" \"%TARGET%\" /E /NFL /NDL /NJH /NJS /nc /ns /np >nul\n"
-              "if exist \"%EXE%\" start \"\" \"%EXE%\"\n"
-              "endlocal\n"
-              "del \"%~f0\"\n");
+// The script's text apart from the lines that remove obsolete files.
+const std::string kScriptHead =
+    "@echo off\n"
+    "setlocal EnableExtensions EnableDelayedExpansion\n"
+    "set \"TARGET=!LUMIVO_TARGET!\"\n"
+    "set \"SOURCE=!LUMIVO_SOURCE!\"\n"
+    "set \"EXE=!LUMIVO_EXE!\"\n"
+    "set \"SYSTEM=!LUMIVO_SYSTEM!\"\n"
+    ":wait\n"
+    "\"%SYSTEM%\\tasklist.exe\" /FI \"IMAGENAME eq Lumivo.exe\" 2>NUL"
+    " | \"%SYSTEM%\\find.exe\" /I /C \"Lumivo.exe\">NUL\n"
+    "if not errorlevel 1 (\n"
+    "  \"%SYSTEM%\\timeout.exe\" /t 1 /nobreak >nul\n"
+    "  goto wait\n"
+    ")\n"
+    "if not exist \"!SOURCE!\\Lumivo.exe\" goto launch\n";
+const std::string kScriptTail =
+    "\"%SYSTEM%\\robocopy.exe\" \"!SOURCE!\" \"!TARGET!\" /E /NFL /NDL /NJH /NJS /nc /ns /np >nul\n"
+    ":launch\n"
+    "if exist \"!EXE!\" start \"\" \"!EXE!\"\n"
+    "endlocal\n"
+    "del \"%~nx0\"\n";
+
+bool isAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-TEST(InstallerScript, PercentSignsStayLiteralAndObsoleteFilesGoBeforeTheCopy) {
-    const std::string script = installerScriptText({
-        "D:\\100% sure\\%PATH%",
-        "D:\\Temp\\LumivoUpdate\\staged",
-        "D:\\100% sure\\%PATH%\\Lumivo.exe",
-        {{"old.dll", "plugins/50%/x.so"}, {"plugins/50%", "plugins"}},
-    });
-    EXPECT_EQ(script,
-              "@echo off\n"
-              "setlocal EnableExtensions\n"
-              "set \"TARGET=D:\\100%% sure\\%%PATH%%\"\n"
-              "set \"SOURCE=D:\\Temp\\LumivoUpdate\\staged\"\n"
-              "set \"EXE=D:\\100%% sure\\%%PATH%%\\Lumivo.exe\"\n"
-              ":wait\n"
-              "tasklist /FI \"IMAGENAME eq Lumivo.exe\" 2>NUL | find /I /C \"Lumivo.exe\">NUL\n"
-              "if not errorlevel 1 (\n"
-              "  timeout /t 1 /nobreak >nul\n"
-              "  goto wait\n"
-              ")\n"
-              "del /f /q \"%TARGET%\\old.dll\" 2>nul\n"
-              "del /f /q \"%TARGET%\\plugins\\50%%\\x.so\" 2>nul\n"
-              "rd \"%TARGET%\\plugins\\50%%\" 2>nul\n"
-              "rd \"%TARGET%\\plugins\" 2>nul\n"
-              "robocopy \"%SOURCE%\" \"%TARGET%\" /E /NFL /NDL /NJH /NJS /nc /ns /np >nul\n"
-              "if exist \"%EXE%\" start \"\" \"%EXE%\"\n"
-              "endlocal\n"
-              "del \"%~f0\"\n");
+// The folders never appear in the text, so that any name works; names of obsolete files do, with
+// % doubled, and only when they hold nothing the script cannot spell: ASCII alone, and neither
+// the ! nor the ^ of delayed expansion.
+TEST(InstallerScript, TextIsAsciiWithTheRemovalsOfNamesItCanSpell) {
+    const struct {
+        ReleaseRemovals removals;
+        std::string lines;
+    } cases[] = {
+        {{}, ""},
+        {{{"old.dll", "plugins/50%/x.so", "plugins/%OS%.txt"}, {"plugins/50%", "plugins"}},
+         "del /f /q \"!TARGET!\\old.dll\" 2>nul\n"
+         "del /f /q \"!TARGET!\\plugins\\50%%\\x.so\" 2>nul\n"
+         "del /f /q \"!TARGET!\\plugins\\%%OS%%.txt\" 2>nul\n"
+         "rd \"!TARGET!\\plugins\\50%%\" 2>nul\n"
+         "rd \"!TARGET!\\plugins\" 2>nul\n"},
+        {{{"caf\xc3\xa9.txt", "old.dll", "\xe6\x97\xa5\xe6\x9c\xac/x.so", "wow!.txt", "a^b.txt"},
+          {"\xe6\x97\xa5\xe6\x9c\xac"}},
+         "del /f /q \"!TARGET!\\old.dll\" 2>nul\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string script = installerScriptText(c.removals);
+        EXPECT_EQ(script, kScriptHead + c.lines + kScriptTail);
+        EXPECT_TRUE(isAscii(script));
+    }
+}
+
+TEST(InstallerScript, FoldersReachTheScriptUnchangedThroughItsEnvironment) {
+    const std::string target = "C:\\Users\\Jos\xc3\xa9\\100% \xe6\x97\xa5\xe6\x9c\xac %OS%";
+    const std::string source = "C:\\Users\\M\xc3\xbcller\\Temp\\LumivoUpdate\\staged";
+    EXPECT_EQ(installerScriptEnvironment({utf8Path(target), utf8Path(source),
+                                          utf8Path(target + "\\Lumivo.exe"),
+                                          utf8Path("C:\\Windows\\system32")}),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"LUMIVO_TARGET", target},
+                  {"LUMIVO_SOURCE", source},
+                  {"LUMIVO_EXE", target + "\\Lumivo.exe"},
+                  {"LUMIVO_SYSTEM", "C:\\Windows\\system32"},
+              }));
 }
 
 class UpdateInstallTest : public ApplierFixture {
@@ -82,29 +99,20 @@ protected:
 
     std::filesystem::path scriptFile() const { return workDir / "apply_update.bat"; }
 
-    // The script for this test's folders (whose names hold no percent sign), with the lines
-    // that remove obsolete files.
     std::string expectedScript(const std::string& removals) const {
-        EXPECT_EQ(pathText(root.path()).find('%'), std::string::npos);
-        const std::string head =
-            "@echo off\n"
-            "setlocal EnableExtensions\n";
-        const std::string paths = "set \"TARGET=" + pathText(installDir) + "\"\n" +
-                                  "set \"SOURCE=" + pathText(stagingDir()) + "\"\n" +
-                                  "set \"EXE=" + pathText(installDir / "Lumivo.exe") + "\"\n";
-        const std::string wait =
-            ":wait\n"
-            "tasklist /FI \"IMAGENAME eq Lumivo.exe\" 2>NUL | find /I /C \"Lumivo.exe\">NUL\n"
-            "if not errorlevel 1 (\n"
-            "  timeout /t 1 /nobreak >nul\n"
-            "  goto wait\n"
-            ")\n";
-        const std::string install =
-            "robocopy \"%SOURCE%\" \"%TARGET%\" /E /NFL /NDL /NJH /NJS /nc /ns /np >nul\n"
-            "if exist \"%EXE%\" start \"\" \"%EXE%\"\n"
-            "endlocal\n"
-            "del \"%~f0\"\n";
-        return head + paths + wait + removals + install;
+        return kScriptHead + removals + kScriptTail;
+    }
+
+    // cmd.exe of the system folder, run in the work folder with the folders in its environment.
+    DetachedProgram expectedStart() const {
+        const auto system = RecordingLauncher::kSystemFolder;
+        return {system / "cmd.exe",
+                {"/d", "/c", ".\\apply_update.bat"},
+                workDir,
+                {{"LUMIVO_TARGET", pathText(installDir)},
+                 {"LUMIVO_SOURCE", pathText(stagingDir())},
+                 {"LUMIVO_EXE", pathText(installDir / "Lumivo.exe")},
+                 {"LUMIVO_SYSTEM", pathText(system)}}};
     }
 };
 
@@ -122,12 +130,11 @@ TEST_F(UpdateInstallTest, OnlyFilesOfTheInstalledReleaseAreRemoved) {
     applier->applyAndRestart();
 
     EXPECT_EQ(readBytes(scriptFile()),
-              expectedScript("del /f /q \"%TARGET%\\old.dll\" 2>nul\n"
-                             "del /f /q \"%TARGET%\\plugins\\old.so\" 2>nul\n"
-                             "rd \"%TARGET%\\plugins\" 2>nul\n"));
+              expectedScript("del /f /q \"!TARGET!\\old.dll\" 2>nul\n"
+                             "del /f /q \"!TARGET!\\plugins\\old.so\" 2>nul\n"
+                             "rd \"!TARGET!\\plugins\" 2>nul\n"));
     EXPECT_EQ(readBytes(stagingDir() / "lumivo-release-files.txt"), "Lumivo.exe\ndata/app.so\n");
-    EXPECT_EQ(launcher.starts,
-              (std::vector<RecordingLauncher::Start>{{"cmd.exe", {"/c", pathText(scriptFile())}}}));
+    EXPECT_EQ(launcher.starts, std::vector<DetachedProgram>{expectedStart()});
     EXPECT_EQ(namesBelow(installDir), before) << "the script does the installing";
     EXPECT_EQ(readBytes(installDir / "notes.docx"), "the user's");
 }
@@ -167,7 +174,7 @@ TEST_F(UpdateInstallTest, ListedNamesThatCannotBeReleaseFilesAreIgnored) {
                    "old.dll\r\n"
                    "old.dll\n");
     applier->applyAndRestart();
-    EXPECT_EQ(readBytes(scriptFile()), expectedScript("del /f /q \"%TARGET%\\old.dll\" 2>nul\n"));
+    EXPECT_EQ(readBytes(scriptFile()), expectedScript("del /f /q \"!TARGET!\\old.dll\" 2>nul\n"));
 }
 
 TEST_F(UpdateInstallTest, TheListIsReadAsItWasWritten) {
@@ -183,8 +190,8 @@ TEST_F(UpdateInstallTest, TheListIsReadAsItWasWritten) {
     givenInstalled("50%/new.txt");
     applier->applyAndRestart();
     EXPECT_EQ(readBytes(scriptFile()),
-              expectedScript("del /f /q \"%TARGET%\\50%%\\new.txt\" 2>nul\n"
-                             "rd \"%TARGET%\\50%%\" 2>nul\n"));
+              expectedScript("del /f /q \"!TARGET!\\50%%\\new.txt\" 2>nul\n"
+                             "rd \"!TARGET!\\50%%\" 2>nul\n"));
 }
 
 TEST_F(UpdateInstallTest, WritingTheScriptReplacesAnEarlierOne) {

@@ -40,8 +40,11 @@ protected:
 
     // One check against a server that answers at once, in pieces of `chunk` bytes.
     std::optional<UpdateInfo> checkAgainst(int status, const std::string& body,
-                                           std::size_t chunk = 7) {
-        http.server = [=](FakeHttpClient::Exchange& e) { e.serve(status, body, true, chunk); };
+                                           std::size_t chunk = 7,
+                                           const std::string& contentType = {}) {
+        http.server = [=](FakeHttpClient::Exchange& e) {
+            e.serve(status, body, true, chunk, contentType);
+        };
         startCheck();
         timers.runPosted();
         EXPECT_EQ(completions, 1);
@@ -113,6 +116,61 @@ TEST_F(UpdateServiceTest, ManifestCases) {
         const auto info = checkAgainst(200, c.body);
         EXPECT_EQ(info ? std::optional(info->version) : std::nullopt, c.version);
         EXPECT_EQ(reports.size(), c.reported ? 1u : 0u);
+    }
+}
+
+// The bytes of UTF-16 text in either order, after an optional byte-order mark.
+std::string utf16Bytes(std::u16string_view text, bool littleEndian, bool mark = false) {
+    std::string bytes;
+    for (const char16_t unit : mark ? u"\uFEFF" + std::u16string(text) : std::u16string(text)) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+// The notes reach the offer as UTF-8 whichever charset the server declares, and a byte-order
+// mark outranks the declaration.
+TEST_F(UpdateServiceTest, ManifestIsReadInItsDeclaredCharset) {
+    const std::string notes = "Faster – café, Müller, año, 日本 😀";
+    const std::string utf8 = R"({"version": "1.6.0", "notes": ")" + notes + R"("})";
+    const std::u16string utf16 = uR"({"version": "1.6.0", "notes": ")" +
+                                 std::u16string(u"Faster – café, Müller, año, 日本 😀") + uR"("})";
+    const std::string latin1 = R"({"version": "1.6.0", "notes": ")"
+                               "caf\xe9, M\xfcller, a\xf1o"
+                               R"("})";
+    const std::string latin1Notes = "café, Müller, año";
+    const struct {
+        const char* contentType;
+        std::string body;
+        std::optional<std::string> notes;  // none: no record, reported
+    } cases[] = {
+        {"", utf8, notes},
+        {"application/json", utf8, notes},
+        {"application/json; charset=utf-8", utf8, notes},
+        {"application/json; charset=x-unknown", utf8, notes},
+        {"application/json; charset=ISO-8859-1", latin1, latin1Notes},
+        {"text/plain;CHARSET=\"latin1\"", latin1, latin1Notes},
+        {"application/json; charset=utf-16", utf16Bytes(utf16, false), notes},
+        {"application/json; charset=utf-16", utf16Bytes(utf16, true), notes},
+        {"application/json; charset=UTF-16LE", utf16Bytes(utf16, true), notes},
+        {"application/json; charset=utf-16be", utf16Bytes(utf16, false), notes},
+        {"", utf16Bytes(utf16, true, true), notes},
+        {"", utf16Bytes(utf16, false, true), notes},
+        {"application/json; charset=iso-8859-1", utf16Bytes(utf16, true, true), notes},
+        {"", "\xEF\xBB\xBF" + utf8, notes},
+        {"application/json; charset=iso-8859-1", "\xEF\xBB\xBF" + utf8, notes},
+        {"application/json; charset=utf-16le", utf16Bytes(utf16, true) + "x", std::nullopt},
+        {"application/json; charset=utf-16le", utf16Bytes(u"{\xD800}", true), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "Content-Type: " << c.contentType << ", " << c.body.size() << " bytes");
+        freshService();
+        const auto info = checkAgainst(200, c.body, 7, c.contentType);
+        EXPECT_EQ(info ? info->notes : std::nullopt, c.notes);
+        EXPECT_EQ(reports.size(), c.notes ? 0u : 1u);
     }
 }
 

@@ -29,8 +29,11 @@ public:
         const HttpRequest request;
         bool cancelled() const { return _cancelled; }
 
-        void respond(int status, std::optional<std::uint64_t> contentLength = std::nullopt) {
-            deliver([=](HttpResponseHandler& h) { h.onResponse({status, contentLength}); });
+        void respond(int status, std::optional<std::uint64_t> contentLength = std::nullopt,
+                     std::string contentType = {}) {
+            deliver([=](HttpResponseHandler& h) {
+                h.onResponse({status, contentLength, contentType});
+            });
         }
         void sendBody(std::string bytes) {
             deliver([bytes = std::move(bytes)](HttpResponseHandler& h) { h.onBodyChunk(bytes); });
@@ -44,9 +47,10 @@ public:
         }
         // A whole answer: the head, the body in pieces of at most `chunk` bytes, the end.
         void serve(int status, const std::string& body, bool declareLength = true,
-                   std::size_t chunk = 4096) {
+                   std::size_t chunk = 4096, const std::string& contentType = {}) {
             respond(status,
-                    declareLength ? std::optional<std::uint64_t>(body.size()) : std::nullopt);
+                    declareLength ? std::optional<std::uint64_t>(body.size()) : std::nullopt,
+                    contentType);
             for (std::size_t at = 0; at < body.size(); at += chunk)
                 sendBody(body.substr(at, chunk));
             finish();

@@ -1,7 +1,7 @@
 #pragma once
 
+#include <filesystem>
 #include <stdexcept>
-#include <string>
 #include <vector>
 
 #include "core/ports/process_launcher.h"
@@ -11,19 +11,16 @@ namespace lumivo::testing {
 // Notes the programs it is asked to start instead of starting them; can be told to refuse.
 class RecordingLauncher final : public ProcessLauncher {
 public:
-    struct Start {
-        std::string program;
-        std::vector<std::string> arguments;
-        bool operator==(const Start&) const = default;
-    };
+    std::filesystem::path systemFolder() const override { return kSystemFolder; }
 
-    void startDetached(const std::string& program,
-                       const std::vector<std::string>& arguments) override {
+    void startDetached(const DetachedProgram& start) override {
         if (refuse) throw std::runtime_error("Cannot start cmd.exe (2)");
-        starts.push_back({program, arguments});
+        starts.push_back(start);
     }
 
-    std::vector<Start> starts;
+    static inline const std::filesystem::path kSystemFolder = "C:\\Windows\\System32";
+
+    std::vector<DetachedProgram> starts;
     bool refuse = false;
 };
 

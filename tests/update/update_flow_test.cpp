@@ -96,7 +96,7 @@ protected:
     void openPage(const std::string& name) {
         page.reset();
         environment.emplace(
-            UpdateEnvironment{http, loop, sha256, launcher, installDir, workDir, siteOf(name)});
+            UpdateEnvironment{http, loop, sha256, launcher, installDir, pageWorkDir, siteOf(name)});
         page = std::make_unique<HomePage>(
             host.get(), settings, *engine, loop, [this] { ++quitRequests; }, &*environment);
         page->setUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
@@ -147,6 +147,8 @@ protected:
     testing::TempFolder folder;
     const std::filesystem::path installDir = folder.path() / "Lumivo";
     const std::filesystem::path workDir = folder.path() / "Temp" / "LumivoUpdate";
+    // What the page is given; none: the user's temporary folder, as the program runs.
+    std::optional<std::filesystem::path> pageWorkDir = workDir;
     std::optional<UpdateEnvironment> environment;
     win32::UniqueWindow host;
     std::unique_ptr<HomePage> page;
@@ -200,6 +202,20 @@ TEST_F(UpdateFlowTest, OffersDownloadsWithProgressAndRestartsIntoTheInstaller) {
     EXPECT_EQ(readBytes(installDir / "my notes.txt"), "the user's own file");
     EXPECT_TRUE(std::filesystem::exists(workDir / "staged" / "Lumivo.exe"));
     EXPECT_TRUE(std::filesystem::exists(workDir / "update.zip"));
+}
+
+// TMP and TEMP name a folder that has gone (a deleted Temp folder, a RAM disk no longer there):
+// the attempt makes it again, with its parents, and stages the release in it.
+TEST_F(UpdateFlowTest, AnAttemptMakesAMissingTemporaryFolderAndStagesInIt) {
+    const std::filesystem::path gone = folder.path() / "gone" / "Temp";
+    const testing::ScopedEnvironment tmp("TMP", gone);
+    const testing::ScopedEnvironment temp("TEMP", gone);
+    pageWorkDir.reset();
+    openPage("newer");
+    acceptOffer();
+    ASSERT_TRUE(awaitDialog(kRestartQuestion));
+    EXPECT_EQ(readBytes(gone / "LumivoUpdate" / "staged" / "Lumivo.exe"), "new Lumivo 1.6.0");
+    press(kLater);
 }
 
 TEST_F(UpdateFlowTest, TheCheckWaitsForOnboardingAndTheFooterOffersAgainAfterLater) {

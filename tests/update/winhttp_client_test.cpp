@@ -94,6 +94,7 @@ TEST_F(WinHttpClientTest, DeliversStatusAndBodyOfEveryAnswer) {
         ASSERT_TRUE(recorder.head);
         EXPECT_EQ(recorder.head->status, c.status);
         EXPECT_EQ(recorder.head->contentLength, c.body.size());
+        EXPECT_EQ(recorder.head->contentType, "text/plain");
         EXPECT_EQ(recorder.body, c.body);
         EXPECT_TRUE(recorder.complete);
     }
@@ -110,6 +111,7 @@ TEST_F(WinHttpClientTest, StreamsLargeBodiesInOrderWithAndWithoutADeclaredLength
         const bool declared = std::string(route) == "/length/";
         EXPECT_EQ(recorder.head->contentLength,
                   declared ? std::optional<std::uint64_t>(kSize) : std::nullopt);
+        EXPECT_EQ(recorder.head->contentType, "application/octet-stream");
         EXPECT_GT(recorder.chunks, 1);
         EXPECT_TRUE(recorder.body == pattern(kSize)) << "received " << recorder.body.size();
     }

@@ -34,6 +34,7 @@ struct HttpRequest {
 struct HttpResponseHead {
     int status = 0;
     std::optional<std::uint64_t> contentLength;  // none when the response declares none
+    std::string contentType;                     // the Content-Type value; empty when none
 };
 
 // Receives the events of one exchange, in this order: onResponse once, onBodyChunk any number of

@@ -1,22 +1,43 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumivo {
+
+// A program to start that outlives this one.
+struct DetachedProgram {
+    // The program's full path: it is never looked for, so no program of the same name in this
+    // program's folder, the current folder or the search path can stand in for it.
+    std::filesystem::path program;
+    // UTF-8, each one argument, quoted by the launcher as the program's command-line parser
+    // needs.
+    std::vector<std::string> arguments;
+    // The program's current folder; empty: this program's.
+    std::filesystem::path workingFolder;
+    // UTF-8 names and values added to a copy of this program's environment, replacing variables
+    // of the same name (ignoring case). Text reaches the program as UTF-16, never through a
+    // code page, and unlike its command line no shell expands anything in it.
+    std::vector<std::pair<std::string, std::string>> environment;
+
+    bool operator==(const DetachedProgram&) const = default;
+};
 
 // Starts programs that outlive this one.
 class ProcessLauncher {
 public:
     virtual ~ProcessLauncher() = default;
 
-    // Starts `program` (UTF-8, found like CreateProcessW finds it) with `arguments` (UTF-8, each
-    // one argument, quoted by the launcher as the program's command-line parser needs), and
-    // returns without waiting. The process gets no window, no standard streams of ours, the
-    // current folder and environment, and keeps running after this program has ended.
+    // Where the system's own programs are (cmd.exe, tasklist.exe, robocopy.exe …).
+    // Throws when the system does not say.
+    virtual std::filesystem::path systemFolder() const = 0;
+
+    // Starts the program and returns without waiting. The process gets no window and no
+    // standard streams of ours, and keeps running after this program has ended.
     // Throws when it cannot be started.
-    virtual void startDetached(const std::string& program,
-                               const std::vector<std::string>& arguments) = 0;
+    virtual void startDetached(const DetachedProgram& start) = 0;
 };
 
 }  // namespace lumivo

@@ -8,8 +8,16 @@ namespace lumivo {
 
 namespace {
 
+// Whether the script's text can hold the name as it is: ASCII, since cmd reads the script in
+// the console's code page, and neither ! nor ^, which delayed expansion would take as its own.
+bool isSpellable(const std::string& name) {
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x80 && c != '!' && c != '^';
+    });
+}
+
 // cmd expands %…% even inside quotes; a doubled % stands for itself in a batch file.
-std::string escapedForBatch(std::string text) {
+std::string escapedForBatch(const std::string& text) {
     std::string escaped;
     escaped.reserve(text.size());
     for (const char c : text) {
@@ -19,43 +27,70 @@ std::string escapedForBatch(std::string text) {
     return escaped;
 }
 
-std::string batchPath(const std::filesystem::path& path) { return escapedForBatch(pathText(path)); }
-
-// A name of the release below %TARGET%, in Windows spelling.
+// A name of the release below the installation folder, in Windows spelling.
 std::string underTarget(const std::string& name) {
     std::string windowsName = name;
     std::replace(windowsName.begin(), windowsName.end(), '/', '\\');
-    return "\"%TARGET%\\" + escapedForBatch(windowsName) + "\"";
+    return "\"!TARGET!\\" + escapedForBatch(windowsName) + "\"";
 }
 
 }  // namespace
 
-std::string installerScriptText(const InstallerScriptInput& input) {
+std::vector<std::pair<std::string, std::string>> installerScriptEnvironment(
+    const InstallerFolders& folders) {
+    return {
+        {"LUMIVO_TARGET", pathText(folders.target)},
+        {"LUMIVO_SOURCE", pathText(folders.source)},
+        {"LUMIVO_EXE", pathText(folders.executable)},
+        {"LUMIVO_SYSTEM", pathText(folders.system)},
+    };
+}
+
+std::string installerScriptText(const ReleaseRemovals& removals) {
     std::string script;
     const auto line = [&script](const std::string& text) { script += text + "\n"; };
 
     line("@echo off");
-    line("setlocal EnableExtensions");
-    line("set \"TARGET=" + batchPath(input.target) + "\"");
-    line("set \"SOURCE=" + batchPath(input.source) + "\"");
-    line("set \"EXE=" + batchPath(input.executable) + "\"");
+    // The folders are expanded late, as !NAME!: cmd never expands the result again, so any %, !
+    // or ^ in a folder's name stays what it is.
+    line("setlocal EnableExtensions EnableDelayedExpansion");
+    line("set \"TARGET=!LUMIVO_TARGET!\"");
+    line("set \"SOURCE=!LUMIVO_SOURCE!\"");
+    line("set \"EXE=!LUMIVO_EXE!\"");
+    line("set \"SYSTEM=!LUMIVO_SYSTEM!\"");
+    // The tools by their full path: a search would begin in the current folder. The sides of a
+    // pipe run in shells of their own, without delayed expansion; the system folder, which
+    // holds no % or !, is expanded early.
     line(":wait");
-    line("tasklist /FI \"IMAGENAME eq Lumivo.exe\" 2>NUL | find /I /C \"Lumivo.exe\">NUL");
+    line(
+        "\"%SYSTEM%\\tasklist.exe\" /FI \"IMAGENAME eq Lumivo.exe\" 2>NUL"
+        " | \"%SYSTEM%\\find.exe\" /I /C \"Lumivo.exe\">NUL");
     line("if not errorlevel 1 (");
-    line("  timeout /t 1 /nobreak >nul");
+    line("  \"%SYSTEM%\\timeout.exe\" /t 1 /nobreak >nul");
     line("  goto wait");
     line(")");
+    // Without the staged release, removing would only break the installed one.
+    line("if not exist \"!SOURCE!\\Lumivo.exe\" goto launch");
     // Only files that the installed release listed go, and before the copy, so that a name
     // differing in case from a new file cannot take the new file with it. rd leaves a folder
-    // that still holds anything, a user's file included.
-    for (const auto& file : input.removals.files) line("del /f /q " + underTarget(file) + " 2>nul");
-    for (const auto& folder : input.removals.folders) line("rd " + underTarget(folder) + " 2>nul");
+    // that still holds anything, a user's file included. A file whose name the script cannot
+    // spell stays, which is harmless.
+    for (const auto& file : removals.files) {
+        if (isSpellable(file)) line("del /f /q " + underTarget(file) + " 2>nul");
+    }
+    for (const auto& folder : removals.folders) {
+        if (isSpellable(folder)) line("rd " + underTarget(folder) + " 2>nul");
+    }
     // Copies new and changed files and removes nothing: a mirror would wipe every file that
     // shares the installation folder.
-    line("robocopy \"%SOURCE%\" \"%TARGET%\" /E /NFL /NDL /NJH /NJS /nc /ns /np >nul");
-    line("if exist \"%EXE%\" start \"\" \"%EXE%\"");
+    line(
+        "\"%SYSTEM%\\robocopy.exe\" \"!SOURCE!\" \"!TARGET!\" /E /NFL /NDL /NJH /NJS /nc /ns /np"
+        " >nul");
+    line(":launch");
+    line("if exist \"!EXE!\" start \"\" \"!EXE!\"");
     line("endlocal");
-    line("del \"%~f0\"");
+    // By its name alone: it runs in its own folder.
+    line("del \"%~nx0\"");
     return script;
 }
 

@@ -2,22 +2,32 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/services/release_files.h"
 
 namespace lumivo {
 
-// What the installer script works with.
-struct InstallerScriptInput {
+// The folders the installer script works with. They reach it through its environment, never in
+// its text: cmd reads a batch file in the console's code page, which cannot spell every name.
+struct InstallerFolders {
     std::filesystem::path target;      // the installation folder
     std::filesystem::path source;      // the staged release
     std::filesystem::path executable;  // the installed Lumivo.exe
-    ReleaseRemovals removals;          // files of the installed release that the new one lacks
+    std::filesystem::path system;      // the system folder with the tools the script runs
 };
 
-// The text of "apply_update.bat": it waits until no Lumivo.exe runs any more, removes the
-// obsolete files of the installed release, copies the staged release over the installation,
-// starts the new executable and deletes itself. Lines end with a line feed alone.
-std::string installerScriptText(const InstallerScriptInput& input);
+// The variables that hand the folders to the script, UTF-8.
+std::vector<std::pair<std::string, std::string>> installerScriptEnvironment(
+    const InstallerFolders& folders);
+
+// The text of "apply_update.bat", plain ASCII, to be run in the folder that holds it: it waits
+// until no Lumivo.exe runs any more, removes the obsolete files of the installed release, copies
+// the staged release over the installation, starts the new executable and deletes itself. When
+// the staged release has gone, it removes and copies nothing and starts the installed executable
+// again. Obsolete files whose names hold anything but ASCII, or a ! or ^, are left in place.
+// Lines end with a line feed alone.
+std::string installerScriptText(const ReleaseRemovals& removals);
 
 }  // namespace lumivo

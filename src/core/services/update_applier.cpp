@@ -8,6 +8,7 @@
 #include "core/atomic_file.h"
 #include "core/output_file.h"
 #include "core/path_text.h"
+#include "core/platform/temp_folder.h"
 #include "core/services/installer_script.h"
 #include "core/services/release_files.h"
 #include "core/text_trim.h"
@@ -61,7 +62,7 @@ struct UpdateApplier::Attempt {
 
 UpdateApplier::UpdateApplier(HttpClient& http, Scheduler& scheduler, const Sha256Provider& sha256,
                              ProcessLauncher& launcher, std::filesystem::path installDir,
-                             std::filesystem::path workDir)
+                             std::optional<std::filesystem::path> workDir)
     : _http(http),
       _scheduler(scheduler),
       _sha256(sha256),
@@ -72,7 +73,13 @@ UpdateApplier::UpdateApplier(HttpClient& http, Scheduler& scheduler, const Sha25
 UpdateApplier::~UpdateApplier() = default;
 
 std::filesystem::path UpdateApplier::defaultWorkDir() {
-    return std::filesystem::temp_directory_path() / "LumivoUpdate";
+    return platform::temporaryFolder() / "LumivoUpdate";
+}
+
+const std::filesystem::path& UpdateApplier::_workFolder() const {
+    if (!_workDir)
+        throw std::logic_error("The update's work folder is only known once downloading");
+    return *_workDir;
 }
 
 void UpdateApplier::downloadAndStage(const std::string& packageUrl,
@@ -96,8 +103,10 @@ void UpdateApplier::downloadAndStage(const std::string& packageUrl,
 }
 
 void UpdateApplier::_startDownload(const std::string& packageUrl) {
-    // Whatever an earlier attempt left (package, staged files, script) goes.
-    std::filesystem::remove_all(_workDir);
+    if (!_workDir) _workDir = defaultWorkDir();
+    // Whatever an earlier attempt left (package, staged files, script) goes. The folders above it
+    // are made again if they have gone.
+    std::filesystem::remove_all(*_workDir);
     std::filesystem::create_directories(_stagingDir());
     _report(kDownloadStart);
 
@@ -207,16 +216,25 @@ void UpdateApplier::_finish(UpdateApplyResult result, std::exception_ptr error) 
 void UpdateApplier::_fail(std::exception_ptr error) { _finish({false, kFailedMessage}, error); }
 
 void UpdateApplier::applyAndRestart() {
+    if (!_workDir) _workDir = defaultWorkDir();
     const std::filesystem::path staging = _stagingDir();
-    const std::filesystem::path script = _workDir / "apply_update.bat";
 
     const std::vector<std::string> incoming = releaseFilesIn(staging);
     const ReleaseRemovals removals =
         obsoleteReleaseFiles(_installDir, listedReleaseFiles(_installDir), incoming);
     writeReleaseFileList(staging, incoming);
-    writeFileAtomically(
-        script, installerScriptText({_installDir, staging, _installDir / "Lumivo.exe", removals}));
-    _launcher.startDetached("cmd.exe", {"/c", pathText(script)});
+    writeFileAtomically(*_workDir / kInstallerScriptName, installerScriptText(removals));
+
+    const std::filesystem::path system = _launcher.systemFolder();
+    DetachedProgram cmd;
+    cmd.program = system / "cmd.exe";
+    // Run from the work folder by a name relative to it, so that the command line holds no
+    // folder name for cmd to expand; /d keeps AutoRun commands from changing folder first.
+    cmd.arguments = {"/d", "/c", std::string(".\\") + kInstallerScriptName};
+    cmd.workingFolder = *_workDir;
+    cmd.environment =
+        installerScriptEnvironment({_installDir, staging, _installDir / "Lumivo.exe", system});
+    _launcher.startDetached(cmd);
 }
 
 }  // namespace lumivo

@@ -38,15 +38,18 @@ public:
     static constexpr std::chrono::seconds kResponseTimeLimit{600};
 
     // `installDir`: the folder of the running executable. `workDir`: where the package, the
-    // staged release and the script go; cleared at the start of every download.
+    // staged release and the script go; cleared at the start of every download. None: the
+    // default one, worked out by the download, so that a temporary folder that is missing or
+    // unusable fails the attempt rather than whoever makes the applier.
     UpdateApplier(HttpClient& http, Scheduler& scheduler, const Sha256Provider& sha256,
                   ProcessLauncher& launcher, std::filesystem::path installDir,
-                  std::filesystem::path workDir = defaultWorkDir());
+                  std::optional<std::filesystem::path> workDir = std::nullopt);
     UpdateApplier(const UpdateApplier&) = delete;
     UpdateApplier& operator=(const UpdateApplier&) = delete;
     ~UpdateApplier();
 
-    // "LumivoUpdate" in the user's temporary folder.
+    // "LumivoUpdate" in the user's temporary folder, which need not exist. Throws when the
+    // system names no temporary folder.
     static std::filesystem::path defaultWorkDir();
 
     // Downloads `packageUrl` into the work folder, checks it against `sha256` and unpacks it into
@@ -57,7 +60,10 @@ public:
     void downloadAndStage(const std::string& packageUrl, const std::optional<std::string>& sha256,
                           ProgressCallback onProgress, ResultCallback done);
 
-    // Writes "apply_update.bat" into the work folder and starts it detached through cmd.exe.
+    static constexpr const char* kInstallerScriptName = "apply_update.bat";
+
+    // Writes "apply_update.bat" into the work folder and starts it detached through the
+    // system's cmd.exe, in the work folder, with the folders it needs in its environment.
     // Call only after a successful downloadAndStage(). Throws when the script cannot be written
     // or started.
     void applyAndRestart();
@@ -87,15 +93,16 @@ private:
     UpdateApplyResult _stage(const ZipArchive& archive) const;
     static std::optional<std::string> _singleRootPrefix(const ZipArchive& archive);
 
-    std::filesystem::path _stagingDir() const { return _workDir / "staged"; }
-    std::filesystem::path _packageFile() const { return _workDir / "update.zip"; }
+    const std::filesystem::path& _workFolder() const;
+    std::filesystem::path _stagingDir() const { return _workFolder() / "staged"; }
+    std::filesystem::path _packageFile() const { return _workFolder() / "update.zip"; }
 
     HttpClient& _http;
     Scheduler& _scheduler;
     const Sha256Provider& _sha256;
     ProcessLauncher& _launcher;
     const std::filesystem::path _installDir;
-    const std::filesystem::path _workDir;
+    std::optional<std::filesystem::path> _workDir;  // worked out by the download when none
     std::unique_ptr<Attempt> _attempt;
 };
 

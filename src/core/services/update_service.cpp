@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/app_version.h"
+#include "core/http_body_text.h"
 #include "core/services/json_values.h"
 #include "core/text_trim.h"
 
@@ -89,7 +90,11 @@ void UpdateService::check(Completion done) {
 }
 
 void UpdateService::onResponse(const HttpResponseHead& head) {
-    if (head.status != 200) _complete(std::nullopt);
+    if (head.status != 200) {
+        _complete(std::nullopt);
+        return;
+    }
+    _contentType = head.contentType;
 }
 
 void UpdateService::onBodyChunk(std::string_view bytes) {
@@ -103,7 +108,7 @@ void UpdateService::onBodyChunk(std::string_view bytes) {
 void UpdateService::onComplete() {
     std::optional<UpdateInfo> info;
     try {
-        info = _readManifest(_body);
+        info = _readManifest(httpBodyAsUtf8(_body, _contentType));
     } catch (...) {
         _complete(std::nullopt, std::current_exception());
         return;

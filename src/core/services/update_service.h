@@ -69,6 +69,7 @@ private:
     Completion _done;
     std::unique_ptr<HttpExchange> _exchange;
     ScheduledTimer _timer;
+    std::string _contentType;  // decides how the body is read as text
     std::string _body;
 };
 
