@@ -37,35 +37,41 @@ void HomePage::State::_createControlsPanel() {
 }
 
 void HomePage::State::_onBatteryToggle(bool value) {
+    // Stays in memory even when the save fails: the engine uses it at once.
     _s().batteryAutoOffEnabled = value;
-    _saveControlFields();
+    _storeControlFields();
+    if (!_saveSettings()) return;
     rebuild();
 }
 
-void HomePage::State::_saveControlFields() {
+void HomePage::State::_storeControlFields() {
     AppSettings& settings = _s();
     settings.batteryThresholdPercent = batteryThresholdFrom(
         win32::narrow(_batteryPct->text()), settings.batteryThresholdPercent);
     settings.stillOnReminderHours =
         stillOnHoursFrom(win32::narrow(_stillOnHrs->text()), settings.stillOnReminderHours);
+}
+
+void HomePage::State::_saveControlFields() {
+    _storeControlFields();
     _settings.save();
 }
 
 void HomePage::State::_onStartup(bool value) {
     try {
-        try {
-            win32::StartupService().setEnabled(value);
-        } catch (const std::runtime_error& error) {
-            // The registry's refusals read as a state error, as users of earlier versions saw.
-            throw std::runtime_error(std::string("Bad state: ") + error.what());
-        }
-        _s().startWithWindows = value;
-        _settings.save();
-        rebuild();
-    } catch (const std::exception& error) {
-        if (!_mounted()) return;
-        _showNotice(win32::widen(error.what()));
+        _startup.setEnabled(value);
+    } catch (const std::runtime_error& error) {
+        // The registry's refusals read as a state error, as users of earlier versions saw.
+        _showNotice(L"Bad state: " + win32::widen(error.what()));
+        return;
     }
+    _s().startWithWindows = value;
+    if (!_saveSettings()) return;
+    rebuild();
+}
+
+void HomePage::setStartupService(const win32::StartupService& startup) {
+    _state->useStartupService(startup);
 }
 
 }  // namespace lumivo

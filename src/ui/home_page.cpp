@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <exception>
 
 #include "core/page_fields.h"
 #include "core/services/analytics_service.h"
@@ -124,10 +125,22 @@ void HomePage::State::_togglePower() {
     const std::int64_t autoOff = autoOffMinutesFrom(fieldText(*_autoOff));
     _s().intervalSeconds = nudgeSecondsFrom(fieldText(*_nudge));
     _s().timedMinutes = autoOff;
-    _settings.save();
+    if (!_saveSettings()) return;
     _service.toggle(wasOn ? 0 : autoOff);
     if (!wasOn && _service.isOn()) AnalyticsService::instance().sessionStarted();
     rebuild();
+}
+
+bool HomePage::State::_saveSettings() {
+    try {
+        _settings.save();
+        return true;
+    } catch (const std::exception& error) {
+        // Said out loud: a button or switch that silently does nothing looks broken, and a full
+        // or read-only data folder is something the user can fix.
+        _showNotice(L"Could not save settings: " + win32::widen(error.what()));
+        return false;
+    }
 }
 
 void HomePage::State::rebuild() {

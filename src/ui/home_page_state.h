@@ -16,6 +16,7 @@
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/num_field.h"
 #include "ui/widgets/pill_toggle.h"
+#include "win32/startup_service.h"
 
 namespace lumivo {
 
@@ -36,6 +37,7 @@ public:
 
     std::function<void(const std::string&)> openUrl;
     void useFileDialog(FileDialog& dialog) { _fileDialog = &dialog; }
+    void useStartupService(const win32::StartupService& startup) { _startup = startup; }
     std::string _status = "OFF";
     std::string _power;
     std::string _taskStatus = "NO TASK RUNNING";
@@ -62,12 +64,15 @@ private:
     void _startupSequence();
     void _tick();
     void _togglePower();
+    // Saves the settings; a failure is shown in a notice and yields false.
+    bool _saveSettings();
     bool _mounted() const { return static_cast<bool>(_window); }
     std::function<void()> _whileMounted(std::function<void()> action);
 
     // Controls panel (controls_panel.cpp).
     void _createControlsPanel();
     void _onBatteryToggle(bool value);
+    void _storeControlFields();
     void _saveControlFields();
     void _onStartup(bool value);
 
@@ -119,6 +124,7 @@ private:
     std::unique_ptr<NumField> _nudge;
     std::unique_ptr<NumField> _autoOff;
     std::unique_ptr<PillToggle> _startWithWindows;
+    win32::StartupService _startup;
     std::unique_ptr<PillToggle> _batteryAutoOff;
     std::unique_ptr<NumField> _batteryPct;
     std::unique_ptr<NumField> _stillOnHrs;

@@ -24,14 +24,18 @@ UniqueKey openRunKey(HKEY root) {
 
 }  // namespace
 
-StartupService::StartupService(HKEY root, std::filesystem::path executable)
-    : _root(root), _executablePath(std::move(executable)) {}
+StartupService::StartupService(HKEY root, std::filesystem::path executable, DeleteValue deleteValue)
+    : _root(root), _executablePath(std::move(executable)), _deleteValue(deleteValue) {}
 
 void StartupService::setEnabled(bool enabled) {
     const UniqueKey key = openRunKey(_root);
     if (!enabled) {
-        // A value that is not there is as good as deleted.
-        ::RegDeleteValueW(key.get(), kValueName);
+        const LSTATUS result = _deleteValue(key.get(), kValueName);
+        // A value that is not there is as good as deleted. Any other refusal leaves Windows
+        // starting Lumivo, so it must not pass for "off".
+        if (result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND) {
+            throwRegistryError("Cannot delete Run value", result);
+        }
         return;
     }
     // Quoted, so that a path with spaces is not split into a program and its arguments.

@@ -14,14 +14,18 @@ public:
     static constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
     static constexpr const wchar_t* kValueName = L"Lumivo";
 
+    using DeleteValue = decltype(&::RegDeleteValueW);
+
     // The running executable, under HKEY_CURRENT_USER.
     StartupService() = default;
-    // Another root whose own Run key is used, and another executable (tests).
-    StartupService(HKEY root, std::filesystem::path executable);
+    // Another root whose own Run key is used, and another executable (tests). `deleteValue` is
+    // the registry's entry point; tests wrap it to act as a registry that refuses the delete.
+    StartupService(HKEY root, std::filesystem::path executable,
+                   DeleteValue deleteValue = &::RegDeleteValueW);
 
     // true writes the value (again, if it exists), false deletes it; a missing value is no error.
-    // Throws std::runtime_error "Cannot open Run key (N)" or "Cannot set Run value (N)" with the
-    // registry's result code; nothing is changed then.
+    // Throws std::runtime_error "Cannot open Run key (N)", "Cannot set Run value (N)" or
+    // "Cannot delete Run value (N)" with the registry's result code; nothing is changed then.
     void setEnabled(bool enabled);
 
 private:
@@ -29,6 +33,7 @@ private:
 
     HKEY _root = HKEY_CURRENT_USER;
     std::optional<std::filesystem::path> _executablePath;  // none: the running executable
+    DeleteValue _deleteValue = &::RegDeleteValueW;
 };
 
 }  // namespace lumivo::win32

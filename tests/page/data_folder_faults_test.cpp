@@ -1,9 +1,14 @@
 // The page and the engine while their data folder is deleted, out of space or holds garbage:
-// the program runs on with what it has in memory and writes it whole at the next write that can.
+// the program runs on with what it has in memory and writes it whole at the next write that can;
+// a press whose settings cannot be saved says so.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "data_folder_fixture.h"
 #include "ui/home_page_ids.h"
+#include "win32/startup_service.h"
+#include "win32/wide_text.h"
 
 namespace lumivo::testing {
 namespace {
@@ -23,9 +28,10 @@ TEST_F(FullDiskTest, ChangesAndSessionsStayInMemoryAndAreWrittenOnceTheDiskHasRo
 
         click(ids::kBatteryAutoOffToggle);
         EXPECT_TRUE(settings.settings.batteryAutoOffEnabled) << "the engine uses it at once";
-        ASSERT_EQ(unhandledErrors.size(), 1u) << "the failed save is an unhandled error";
-        EXPECT_NE(unhandledErrors[0].find("settings.json"), std::string::npos)
-            << unhandledErrors[0];
+        ASSERT_EQ(dialogs().size(), 1u) << "the failed save is shown";
+        const std::wstring notice = dialogText(dialogs()[0]);
+        EXPECT_NE(notice.find(L"settings.json"), std::wstring::npos) << win32::narrow(notice);
+        clickDialogAction(dialogs()[0], 1);
 
         timers.advance(80s);
         EXPECT_EQ(page->status(), "OFF - timer ended");
@@ -34,7 +40,8 @@ TEST_F(FullDiskTest, ChangesAndSessionsStayInMemoryAndAreWrittenOnceTheDiskHasRo
 
         click(ids::kPowerButton);
         EXPECT_FALSE(engine->isOn()) << "a power button whose save fails does not switch";
-        EXPECT_EQ(unhandledErrors.size(), 2u);
+        ASSERT_EQ(dialogs().size(), 1u);
+        clickDialogAction(dialogs()[0], 1);
 
         EXPECT_EQ(readBytes(settingsFile()), settingsBefore);
         EXPECT_EQ(filesInDataFolder(), std::vector<std::string>{"settings.json"})
@@ -49,8 +56,66 @@ TEST_F(FullDiskTest, ChangesAndSessionsStayInMemoryAndAreWrittenOnceTheDiskHasRo
     EXPECT_EQ(page->status(), "OFF - timer ended");
     EXPECT_EQ(sessionsOnDisk(), 2u) << "the kept record goes with the next session's write";
     EXPECT_EQ(failedHistoryWrites, 1);
-    EXPECT_EQ(unhandledErrors.size(), 2u);
+    EXPECT_TRUE(unhandledErrors.empty()) << "every failed save was shown instead";
 }
+
+struct SaveFailure {
+    const char* name;
+    int control;
+    bool sessionRunning;
+};
+
+// The power button and the switches over a data folder that cannot take the settings file.
+class SaveFailureTest : public FullDiskTest, public ::testing::WithParamInterface<SaveFailure> {
+protected:
+    void TearDown() override {
+        FullDiskTest::TearDown();
+        // "Start with Windows" writes the user's Run value before it saves.
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, win32::StartupService::kRunKey,
+                           win32::StartupService::kValueName);
+    }
+
+    // The text of the error that saving the settings gives now.
+    std::string saveError() {
+        try {
+            settings.save();
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+        return "(the save did not fail)";
+    }
+};
+
+TEST_P(SaveFailureTest, ShowsTheErrorInANoticeAndChangesNothingElse) {
+    openPage();
+    if (GetParam().sessionRunning) {
+        click(ids::kPowerButton);
+        ASSERT_TRUE(engine->isOn());
+    }
+    const std::string fileBefore = readBytes(settingsFile());
+    const std::string statusBefore = page->status();
+    const FullDisk full(tinyDisk);
+    const std::string error = saveError();
+
+    click(GetParam().control);
+
+    ASSERT_EQ(dialogs().size(), 1u) << "the failure is not invisible";
+    EXPECT_EQ(dialogText(dialogs()[0]), L"Could not save settings: " + win32::widen(error));
+    EXPECT_EQ(engine->isOn(), GetParam().sessionRunning);
+    EXPECT_EQ(page->status(), statusBefore);
+    EXPECT_EQ(readBytes(settingsFile()), fileBefore);
+    EXPECT_TRUE(unhandledErrors.empty());
+    clickDialogAction(dialogs()[0], 1);
+    EXPECT_TRUE(dialogs().empty()) << "OK closes it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Page, SaveFailureTest,
+    ::testing::Values(SaveFailure{"PowerButtonTurningOn", ids::kPowerButton, false},
+                      SaveFailure{"PowerButtonTurningOff", ids::kPowerButton, true},
+                      SaveFailure{"StartWithWindows", ids::kStartWithWindowsToggle, false},
+                      SaveFailure{"BatteryAutoOff", ids::kBatteryAutoOffToggle, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataFolderTest, ADeletedFolderIsCreatedAgainByTheNextWriteOfEitherFile) {
     openPage();

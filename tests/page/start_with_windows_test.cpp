@@ -145,31 +145,55 @@ TEST_F(StartWithWindowsTest, SwitchingWritesTheRunValueAndSavesTheSetting) {
     EXPECT_TRUE(dialogs().empty());
 }
 
-TEST_F(StartWithWindowsTest, ARunKeyThatRefusesWritesShowsTheRegistryErrorAndChangesNothing) {
-    for (const bool wasOn : {false, true}) {
-        SCOPED_TRACE(wasOn ? "switching off" : "switching on");
-        StartupService().setEnabled(wasOn);
-        settings.settings.startWithWindows = wasOn;
-        settings.save();
-        openPage();
-        {
-            const ReadOnlyRunKey readOnly;
-            ASSERT_TRUE(readOnly.inForce());
-            click(ids::kStartWithWindowsToggle);
+// A registry that refuses the delete although the key opened for writing, as a security
+// product's registry filter can.
+LSTATUS WINAPI refuseDelete(HKEY, LPCWSTR) { return ERROR_ACCESS_DENIED; }
 
-            ASSERT_EQ(dialogs().size(), 1u);
-            EXPECT_EQ(dialogText(dialogs()[0]), L"Bad state: Cannot open Run key (5)");
-            EXPECT_EQ(runValue().has_value(), wasOn);
-            EXPECT_EQ(settings.settings.startWithWindows, wasOn);
-            EXPECT_EQ(settingsOnDisk().startWithWindows, wasOn);
-            timers.advance(1s);  // the page's own rebuild
-            EXPECT_TRUE(toggleStays(wasOn)) << "the toggle keeps its old state";
-            clickDialogAction(dialogs()[0], 1);
-            EXPECT_TRUE(dialogs().empty());
-        }
-        closePage();
+struct RunKeyRefusal {
+    const char* name;
+    bool wasOn;
+    bool readOnlyKey;  // otherwise the key opens and only the delete is refused
+    const wchar_t* notice;
+};
+
+class RunKeyRefusalTest : public StartWithWindowsTest,
+                          public ::testing::WithParamInterface<RunKeyRefusal> {};
+
+TEST_P(RunKeyRefusalTest, ShowsTheRegistryErrorAndChangesNothing) {
+    const bool wasOn = GetParam().wasOn;
+    StartupService().setEnabled(wasOn);
+    settings.settings.startWithWindows = wasOn;
+    settings.save();
+    openPage();
+    std::optional<ReadOnlyRunKey> readOnly;
+    if (GetParam().readOnlyKey) {
+        readOnly.emplace();
+        ASSERT_TRUE(readOnly->inForce());
+    } else {
+        page->setStartupService(
+            StartupService(HKEY_CURRENT_USER, win32::executablePath(), refuseDelete));
     }
+
+    click(ids::kStartWithWindowsToggle);
+
+    ASSERT_EQ(dialogs().size(), 1u);
+    EXPECT_EQ(dialogText(dialogs()[0]), GetParam().notice);
+    EXPECT_EQ(runValue().has_value(), wasOn);
+    EXPECT_EQ(settings.settings.startWithWindows, wasOn);
+    EXPECT_EQ(settingsOnDisk().startWithWindows, wasOn);
+    timers.advance(1s);  // the page's own rebuild
+    EXPECT_TRUE(toggleStays(wasOn)) << "the toggle keeps its old state";
+    clickDialogAction(dialogs()[0], 1);
+    EXPECT_TRUE(dialogs().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    RunKey, RunKeyRefusalTest,
+    ::testing::Values(
+        RunKeyRefusal{"ReadOnlySwitchingOn", false, true, L"Bad state: Cannot open Run key (5)"},
+        RunKeyRefusal{"ReadOnlySwitchingOff", true, true, L"Bad state: Cannot open Run key (5)"},
+        RunKeyRefusal{"DeleteRefused", true, false, L"Bad state: Cannot delete Run value (5)"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartWithWindowsOnFullDiskTest, AnUnwritableSettingsFileShowsItsErrorAfterTheRunValue) {
     openPage();
