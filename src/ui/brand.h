@@ -10,7 +10,7 @@ struct TextStyle {
     float size;  // logical pixels at 96 DPI
     std::uint32_t color;
     int weight;
-    float lineHeight;  // multiple of size
+    float lineHeight;  // multiple of size: how far apart the lines of a paragraph are
 
     constexpr TextStyle withHeight(float height) const {
         TextStyle style = *this;

@@ -1,10 +1,12 @@
 #include "ui/painter.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/dpi.h"
 #include "ui/font_cache.h"
 #include "ui/gdiplus_object.h"
+#include "ui/text_lines.h"
 
 namespace lumivo {
 
@@ -27,6 +29,20 @@ UINT alignFlag(TextAlign align) {
 }
 
 int length(std::wstring_view text) { return static_cast<int>(text.size()); }
+
+double lineHeight96(const TextStyle& style) {
+    return static_cast<double>(style.size) * style.lineHeight;
+}
+
+// How far apart a paragraph's lines are in device pixels, kept in 1/64 pixel as font rasterisers
+// keep positions: 10 x 1.15 is then exactly 11.5, not a hair less, and lines a whole number of
+// pixels apart all sit the same way on the pixel grid.
+double lineAdvancePx(const TextStyle& style, UINT dpi) {
+    return std::round(lineHeight96(style) * dpi / 96.0 * 64) / 64;
+}
+
+// Up to whole 96-DPI units, forgiving what float arithmetic adds to 10 x 1.15 and the like.
+int roundUp(double v96) { return static_cast<int>(std::ceil(v96 - 1e-3)); }
 
 // A rectangle with round corners; radius is clamped to what the rectangle can hold.
 void addRoundRect(Gdiplus::GraphicsPath& path, Gdiplus::RectF r, float radius) {
@@ -63,6 +79,21 @@ private:
     SelectedObject _font;
     COLORREF _color;
     int _mode;
+};
+
+// Draws only inside a rectangle until it goes away.
+class ClipScope {
+public:
+    ClipScope(HDC dc, RECT r) : _dc(dc), _saved(::SaveDC(dc)) {
+        ::IntersectClipRect(dc, r.left, r.top, r.right, r.bottom);
+    }
+    ~ClipScope() { ::RestoreDC(_dc, _saved); }
+    ClipScope(const ClipScope&) = delete;
+    ClipScope& operator=(const ClipScope&) = delete;
+
+private:
+    HDC _dc;
+    int _saved;
 };
 
 }  // namespace
@@ -148,9 +179,26 @@ void Painter::text(RECT r96, std::wstring_view text, const TextStyle& style, Tex
 }
 
 void Painter::paragraph(RECT r96, std::wstring_view text, const TextStyle& style) {
-    RECT r = scaled(r96);
+    const RECT r = scaled(r96);
     TextScope scope(_dc, style, _dpi);
-    ::DrawTextW(_dc, text.data(), length(text), &r, DT_WORDBREAK | DT_NOPREFIX | DT_LEFT | DT_TOP);
+    TEXTMETRICW metrics{};
+    ::GetTextMetricsW(_dc, &metrics);
+    const double advance = lineAdvancePx(style, _dpi);
+    // The baseline divides each line as the font's ascent and descent divide its own height.
+    const double baseline =
+        metrics.tmHeight > 0 ? advance * metrics.tmAscent / metrics.tmHeight : 0.0;
+    const std::vector<std::wstring_view> lines = _lines(text, r.right - r.left);
+    // Glyphs may reach a little beyond their line; they are cut only when the text is.
+    std::optional<ClipScope> cut;
+    if (static_cast<double>(lines.size()) * advance > r.bottom - r.top + 1) cut.emplace(_dc, r);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const double top = r.top + static_cast<double>(i) * advance;
+        if (top >= r.bottom) break;
+        const int y = static_cast<int>(std::lround(top + baseline)) - metrics.tmAscent;
+        RECT line{r.left, y, r.right, y + metrics.tmHeight};
+        ::DrawTextW(_dc, lines[i].data(), length(lines[i]), &line,
+                    DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP | DT_NOCLIP);
+    }
 }
 
 void Painter::image(RECT r96, Gdiplus::Image& image) {
@@ -165,20 +213,21 @@ SIZE Painter::measure96(std::wstring_view text, const TextStyle& style) const {
     SelectedObject font(_dc, FontCache::shared().font(style, _dpi));
     SIZE extent{};
     ::GetTextExtentPoint32W(_dc, text.data(), length(text), &extent);
-    if (text.empty()) {
-        TEXTMETRICW metrics{};
-        ::GetTextMetricsW(_dc, &metrics);
-        extent.cy = metrics.tmHeight;
-    }
-    return SIZE{unscaleFrom(extent.cx, _dpi), unscaleFrom(extent.cy, _dpi)};
+    return SIZE{unscaleFrom(extent.cx, _dpi), roundUp(lineHeight96(style))};
 }
 
 int Painter::paragraphHeight96(std::wstring_view text, const TextStyle& style, int width96) const {
     SelectedObject font(_dc, FontCache::shared().font(style, _dpi));
-    RECT r{0, 0, px(width96), 0};
-    ::DrawTextW(_dc, text.data(), length(text), &r,
-                DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_LEFT | DT_TOP);
-    return unscaleFrom(r.bottom - r.top, _dpi);
+    const std::size_t lines = _lines(text, px(width96)).size();
+    return roundUp(static_cast<double>(lines) * lineHeight96(style));
+}
+
+std::vector<std::wstring_view> Painter::_lines(std::wstring_view text, int widthPx) const {
+    return wrapLines(text, widthPx, [this](std::wstring_view piece) {
+        SIZE extent{};
+        ::GetTextExtentPoint32W(_dc, piece.data(), length(piece), &extent);
+        return static_cast<int>(extent.cx);
+    });
 }
 
 PaintScope::PaintScope(HWND window) : _window(window) { ::BeginPaint(window, &_paint); }

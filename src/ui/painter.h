@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "ui/brand.h"
 #include "ui/gdiplus_session.h"
@@ -43,16 +44,21 @@ public:
     void text(RECT r96, std::wstring_view text, const TextStyle& style,
               TextAlign align = TextAlign::left, bool ellipsis = false);
     // Left-aligned text wrapped at word boundaries to r96's width, from its top, cut at its bottom.
+    // Lines are the style's line height apart (size times lineHeight), the font's own ascent and
+    // descent stretched or squeezed in proportion to fill each line.
     void paragraph(RECT r96, std::wstring_view text, const TextStyle& style);
     void image(RECT r96, Gdiplus::Image& image);
 
-    // The size one line of text takes, in 96-DPI units (rounded up).
+    // The size one line of text takes, in 96-DPI units (rounded up): its width, and the style's
+    // line height.
     SIZE measure96(std::wstring_view text, const TextStyle& style) const;
-    // The height paragraph() needs for text at width96.
+    // The height paragraph() needs for text at width96: its number of lines times the line height.
     int paragraphHeight96(std::wstring_view text, const TextStyle& style, int width96) const;
 
 private:
     void fillPixels(RECT px, std::uint32_t argb);
+    // The lines of text at widthPx in the font selected into the DC.
+    std::vector<std::wstring_view> _lines(std::wstring_view text, int widthPx) const;
 
     GdiplusSession _gdiplus;
     HDC _dc;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ui/brand.h"
 #include "ui/font_cache.h"
 #include "ui/ui_fixture.h"
@@ -125,6 +127,60 @@ TEST(Painter, MeasuresInDesignUnitsAtEveryDpi) {
     EXPECT_EQ(oneLine, at96.cy);
     EXPECT_GE(painter.paragraphHeight96(L"stay lit stay unlocked stay lit", style, 80), 3 * oneLine)
         << "wrapped at the width";
+}
+
+// Lines are the style's line height apart, whatever the font's own spacing: 1.15 times the size
+// by default, 1.0 where a row sets it.
+TEST(Painter, ParagraphLinesAreTheLineHeightApart) {
+    const win32::UniqueDc dc(::CreateCompatibleDC(nullptr));
+    const struct {
+        float lineHeight;
+        UINT dpi;
+        int oneLine96;
+        int twoLines96;
+    } cases[] = {
+        {1.15f, 96, 12, 23},
+        {1.0f, 96, 10, 20},
+        {1.15f, 144, 12, 23},
+        {1.0f, 144, 10, 20},
+    };
+    for (const auto& c : cases) {
+        const TextStyle style = Brand::mono(10).withHeight(c.lineHeight);
+        const Painter painter(dc.get(), c.dpi);
+        const int narrow96 = painter.measure96(L"stay unlocked", style).cx;
+        EXPECT_EQ(painter.paragraphHeight96(L"stay lit", style, 300), c.oneLine96)
+            << c.lineHeight << " at " << c.dpi;
+        EXPECT_EQ(painter.paragraphHeight96(L"stay lit\nstay unlocked", style, 300), c.twoLines96)
+            << c.lineHeight << " at " << c.dpi;
+        EXPECT_EQ(painter.paragraphHeight96(L"stay lit stay unlocked", style, narrow96),
+                  c.twoLines96)
+            << "wrapped once; " << c.lineHeight << " at " << c.dpi;
+    }
+}
+
+TEST(Painter, PaintsParagraphLinesTheLineHeightApart) {
+    const struct {
+        float lineHeight;
+        int advancePx;  // 10 px text at 192 DPI
+    } cases[] = {{1.15f, 23}, {1.0f, 20}};
+    for (const auto& c : cases) {
+        Canvas canvas({80, 80});
+        Painter painter(canvas.dc(), 192);
+        painter.fill({0, 0, 40, 40}, kWhite);
+        painter.paragraph({0, 0, 40, 40}, L"X\nX",
+                          Brand::mono(10, 0xFF000000).withHeight(c.lineHeight));
+
+        std::vector<int> inkTops;  // where each run of rows with ink begins
+        bool inkAbove = false;
+        for (int y = 0; y < 80; ++y) {
+            bool ink = false;
+            for (int x = 0; x < 40; ++x) ink = ink || canvas.at(x, y) != 0xFFFFFFu;
+            if (ink && !inkAbove) inkTops.push_back(y);
+            inkAbove = ink;
+        }
+        ASSERT_EQ(inkTops.size(), 2u) << c.lineHeight;
+        EXPECT_EQ(inkTops[1] - inkTops[0], c.advancePx) << c.lineHeight;
+    }
 }
 
 TEST(FontCache, MakesEachFontOnceAndSizesItInLogicalPixels) {
