@@ -31,12 +31,6 @@ using win32::testing::pumpUntil;
 
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
 
-std::string dsnFor(const std::string& project) {
-    const std::string server = testServer();
-    return "  http://" + std::string(kKey) + "@" + server.substr(std::string("http://").size()) +
-           "/sentry/" + project + "\n";
-}
-
 // Collects a GET's body.
 class BodyReader final : public HttpResponseHandler {
 public:
@@ -58,11 +52,19 @@ struct Received {
 
 class CrashReportingTest : public ::testing::Test {
 protected:
+    // The address of a project of this test alone: the server keeps what it received for as
+    // long as it runs, across runs and repeats of the tests.
+    std::string dsnFor(const std::string& project) const {
+        const std::string server = testServer();
+        return "  http://" + std::string(kKey) + "@" +
+               server.substr(std::string("http://").size()) + "/sentry/" + project + _run + "\n";
+    }
+
     // What the endpoint has recorded for a project.
     std::vector<Received> received(const std::string& project) {
         BodyReader reader;
-        const auto exchange =
-            http.get(HttpRequest{testServer() + "/sentry/received/" + project, {}, {}}, reader);
+        const auto exchange = http.get(
+            HttpRequest{testServer() + "/sentry/received/" + project + _run, {}, {}}, reader);
         EXPECT_TRUE(pumpUntil([&] { return reader.done; }, 10s));
         std::vector<Received> envelopes;
         for (const json& record : json::parse(reader.body)) {
@@ -103,6 +105,11 @@ protected:
 
     win32::Dispatcher loop;
     win32::WinHttpClient http{loop};
+
+private:
+    static inline int runs = 0;
+    const std::string _run =
+        "-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++runs);
 };
 
 TEST_F(CrashReportingTest, ABlankAddressLeavesReportingOffAndErrorsOnTheDefaultPath) {
