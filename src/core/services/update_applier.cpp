@@ -7,7 +7,6 @@
 #include "core/app_version.h"
 #include "core/atomic_file.h"
 #include "core/output_file.h"
-#include "core/path_text.h"
 #include "core/platform/temp_folder.h"
 #include "core/services/installer_script.h"
 #include "core/services/release_files.h"
@@ -77,8 +76,7 @@ std::filesystem::path UpdateApplier::defaultWorkDir() {
 }
 
 const std::filesystem::path& UpdateApplier::_workFolder() const {
-    if (!_workDir)
-        throw std::logic_error("The update's work folder is only known once downloading");
+    if (!_workDir) throw std::logic_error("The update's work folder is known once it downloads");
     return *_workDir;
 }
 
