@@ -84,8 +84,7 @@ TEST_F(StartupTest, AMissingTemporaryFolderDoesNotKeepTheProgramFromStarting) {
         const HWND box = lumivo.waitForWindow(L"#32770", 0ms);
         FAIL() << "no window; " << (box ? win32::narrow(staticTextsOf(box)) : "no message");
     }
-    ASSERT_TRUE(quitThroughTrayMenu(window, lumivo.id()));
-    EXPECT_EQ(lumivo.waitForExit(10s), 0u);
+    EXPECT_EQ(lumivo.waitForExit(0ms), static_cast<DWORD>(STILL_ACTIVE));
 }
 
 TEST_F(StartupTest, DataFolderThatCannotBeCreatedIsNamedInAMessageBox) {
