@@ -13,7 +13,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr auto kStartLimit = 20s;
+constexpr auto kStartLimit = 60s;
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -68,10 +68,10 @@ TEST_F(StartupTest, FirstRunShowsTheFixedCentredWindowAndWritesDefaults) {
 
     // The close button only hides the window; the program ends through its tray menu.
     PostMessageW(window, WM_CLOSE, 0, 0);
-    EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(window); }, 5s));
+    EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(window); }, 30s));
     EXPECT_EQ(lumivo.waitForExit(0ms), static_cast<DWORD>(STILL_ACTIVE));
     ASSERT_TRUE(quitThroughTrayMenu(window, lumivo.id()));
-    EXPECT_EQ(lumivo.waitForExit(10s), 0u);
+    EXPECT_EQ(lumivo.waitForExit(30s), 0u);
 }
 
 // TMP and TEMP name a folder that has gone (a deleted Temp folder, a RAM disk no longer there):

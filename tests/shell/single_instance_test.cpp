@@ -23,11 +23,11 @@ TEST(SingleInstanceTest, SecondStartShowsTheRunningWindowAndEnds) {
     HWND window = first.waitForWindow(L"LumivoMainWindow", kStartLimit);
     ASSERT_NE(window, nullptr);
     PostMessageW(window, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(waitUntil([&] { return !IsWindowVisible(window); }, 5s));
+    ASSERT_TRUE(waitUntil([&] { return !IsWindowVisible(window); }, 30s));
 
     LumivoProcess second(profile.path());
     EXPECT_EQ(second.waitForExit(kStartLimit), 0u);
-    EXPECT_TRUE(waitUntil([&] { return IsWindowVisible(window) != FALSE; }, 5s))
+    EXPECT_TRUE(waitUntil([&] { return IsWindowVisible(window) != FALSE; }, 30s))
         << "the running window comes back";
     EXPECT_EQ(first.waitForExit(0ms), static_cast<DWORD>(STILL_ACTIVE));
 

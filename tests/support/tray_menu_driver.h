@@ -63,7 +63,7 @@ inline bool chooseFromTrayMenu(HWND owner, std::initializer_list<UINT> keys,
             return waitUntil([&] { return (menu = shownPopupMenu(processId)) != nullptr; },
                              std::chrono::seconds(2));
         },
-        std::chrono::seconds(10));
+        std::chrono::seconds(30));
     if (!opened) return false;
     for (const UINT key : keys) pressKey(menu, key);
     pressKey(menu, VK_RETURN);

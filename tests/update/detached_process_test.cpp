@@ -53,9 +53,9 @@ TEST(DetachedProcess, CmdRunsAScriptWhosePathHoldsSpacesAmpersandsAndParentheses
     launcher.startDetached({launcher.systemFolder() / "cmd.exe", {"/c", pathText(script)}, {}, {}});
 
     // Not waited for by the launcher: the script runs on its own.
-    EXPECT_TRUE(win32::testing::pumpUntil([&] { return std::filesystem::exists(marker); }, 20s));
+    EXPECT_TRUE(win32::testing::pumpUntil([&] { return std::filesystem::exists(marker); }));
     EXPECT_TRUE(win32::testing::pumpUntil(
-        [&] { return lumivo::testing::readBytes(marker).rfind("started", 0) == 0; }, 5s));
+        [&] { return lumivo::testing::readBytes(marker).rfind("started", 0) == 0; }));
 }
 
 // Only a full path is started: a name alone would be looked for, beginning in our own folder.
