@@ -34,6 +34,14 @@ std::vector<std::wstring> labelsOf(HMENU menu) {
     return labels;
 }
 
+// Whether `thread` tracks a menu: only then does the menu take the mouse. A click that comes
+// while the menu is visible but not yet tracking goes to whatever lies under the cursor.
+bool tracksAMenu(DWORD thread) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMENUMODE);
+}
+
 // Right-clicks the tray icon and, while the menu is up, lets `user` act on the menu window from
 // another thread, as a person would. True when the menu then closed by itself; a menu left open
 // is escaped, so that a failing test does not hang in the menu's loop.
@@ -41,9 +49,11 @@ template <class User>
 bool rightClickTrayIcon(HWND owner, User user) {
     std::atomic<bool> done = false;
     bool closed = false;
+    const DWORD shell = GetCurrentThreadId();
     std::thread person([&] {
         HWND menu = nullptr;
-        if (waitUntil([&] { return (menu = shownPopupMenu()) != nullptr; }, 5s)) {
+        if (waitUntil([&] { return (menu = shownPopupMenu()) != nullptr && tracksAMenu(shell); },
+                      5s)) {
             user(menu);
             closed = waitUntil([&] { return !IsWindowVisible(menu); }, 3s);
             if (!closed) {
