@@ -6,6 +6,7 @@
 
 #include "core/path_text.h"
 #include "win32/environment_block.h"
+#include "win32/system_folder.h"
 #include "win32/unique_handle.h"
 #include "win32/wide_text.h"
 
@@ -54,15 +55,7 @@ std::wstring detachedCommandLine(const std::filesystem::path& program,
     return line;
 }
 
-std::filesystem::path DetachedProcessLauncher::systemFolder() const {
-    wchar_t folder[MAX_PATH] = {};
-    const UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) {
-        throw std::runtime_error("Cannot find the system folder (" +
-                                 std::to_string(::GetLastError()) + ")");
-    }
-    return std::filesystem::path(std::wstring(folder, length));
-}
+std::filesystem::path DetachedProcessLauncher::systemFolder() const { return win32::systemFolder(); }
 
 void DetachedProcessLauncher::startDetached(const DetachedProgram& start) {
     // A name alone would be looked for, beginning in our own folder.

@@ -1,30 +1,11 @@
 #include "win32/sound_programs.h"
 
-#include <windows.h>
-
 #include <filesystem>
-#include <stdexcept>
-#include <string>
 
 #include "core/path_text.h"
+#include "win32/system_folder.h"
 
 namespace lumivo::win32 {
-
-namespace {
-
-std::filesystem::path systemFolder() {
-    const UINT size = ::GetSystemDirectoryW(nullptr, 0);
-    std::wstring folder(size, L'\0');
-    const UINT length = size == 0 ? 0 : ::GetSystemDirectoryW(folder.data(), size);
-    if (length == 0 || length >= size) {
-        throw std::runtime_error("Cannot find the system folder (" +
-                                 std::to_string(::GetLastError()) + ")");
-    }
-    folder.resize(length);
-    return folder;
-}
-
-}  // namespace
 
 SoundPrograms soundPrograms() {
     const std::filesystem::path system = systemFolder();
