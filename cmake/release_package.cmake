@@ -1,7 +1,11 @@
 # Builds the release ZIP that the in-place update accepts and its "latest.json".
 #
 #   cmake -DEXE=<Lumivo.exe> -DASSETS=<assets folder> -DOUT=<folder> -DVERSION=<x.y.z>
-#         -DSITE=<site address> -P release_package.cmake
+#         -DSITE=<site address> [-DTIMESTAMP_URL=<RFC 3161 address>] -P release_package.cmake
+#
+# Beside them it writes the winget and Scoop manifests of the same ZIP. The packaged Lumivo.exe
+# is signed first when a certificate is configured (see sign_executable.cmake); the built one is
+# left as it is.
 #
 # The ZIP holds Lumivo.exe, assets/ and lumivo-release-files.txt at its top. The list names every
 # file of the release, so that the first update of a hand-unzipped installation removes only
@@ -24,6 +28,13 @@ file(MAKE_DIRECTORY "${content}")
 file(COPY "${EXE}" DESTINATION "${content}")
 file(COPY "${ASSETS}/" DESTINATION "${content}/assets")
 
+include("${CMAKE_CURRENT_LIST_DIR}/sign_executable.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/package_manifests.cmake")
+if(NOT DEFINED TIMESTAMP_URL)
+    set(TIMESTAMP_URL "")
+endif()
+sign_executable("${content}/Lumivo.exe" "${TIMESTAMP_URL}")
+
 file(GLOB_RECURSE releaseFiles LIST_DIRECTORIES false RELATIVE "${content}" "${content}/*")
 list(SORT releaseFiles)
 list(JOIN releaseFiles "\n" listText)
@@ -41,15 +52,25 @@ endif()
 
 file(SHA256 "${zip}" digest)
 string(REGEX REPLACE "/+$" "" site "${SITE}")
+set(notes "Lumivo ${VERSION}")
+set(homepage "${site}/lumivo")
+set(zipUrl "${site}/lumivo/${name}.zip")
 set(manifest "{}")
 string(JSON manifest SET "${manifest}" version "\"${VERSION}\"")
-string(JSON manifest SET "${manifest}" download_url "\"${site}/lumivo\"")
-string(JSON manifest SET "${manifest}" package_url "\"${site}/lumivo/${name}.zip\"")
+string(JSON manifest SET "${manifest}" download_url "\"${homepage}\"")
+string(JSON manifest SET "${manifest}" package_url "\"${zipUrl}\"")
 string(JSON manifest SET "${manifest}" sha256 "\"${digest}\"")
-string(JSON manifest SET "${manifest}" notes "\"Lumivo ${VERSION}\"")
+string(JSON manifest SET "${manifest}" notes "\"${notes}\"")
 file(WRITE "${OUT}/latest.json" "${manifest}\n")
+
+write_winget_manifests("${OUT}/winget" "${VERSION}" "${zipUrl}" "${digest}" "${homepage}" "${notes}")
+file(MAKE_DIRECTORY "${OUT}/scoop")
+write_scoop_manifest("${OUT}/scoop/lumivo.json" "${VERSION}" "${zipUrl}" "${digest}" "${homepage}"
+                     "${site}/lumivo/latest.json" "${site}/lumivo/Lumivo-$version.zip")
 
 message("Package: ${zip}")
 message("SHA-256: ${digest}")
 message("Manifest: ${OUT}/latest.json")
 message("${manifest}")
+message("winget: ${OUT}/winget")
+message("Scoop: ${OUT}/scoop/lumivo.json")
