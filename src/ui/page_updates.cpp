@@ -1,11 +1,26 @@
 // The page's side of updating: the check at start-up, the offer, and the footer's UPDATE.
 #include <memory>
+#include <string>
 
 #include "ui/home_page_state.h"
 #include "ui/update_flow.h"
 #include "win32/sentry_bootstrap.h"
 
 namespace lumivo {
+
+namespace {
+
+// The user's LOCALAPPDATA, below which winget keeps what it installed; blank when it is not set.
+std::wstring localAppDataFolder() {
+    const DWORD size = ::GetEnvironmentVariableW(L"LOCALAPPDATA", nullptr, 0);
+    if (size == 0) return {};
+    std::wstring value(size, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), size);
+    value.resize(length < size ? length : 0);
+    return value;
+}
+
+}  // namespace
 
 void HomePage::State::_checkForUpdates() {
     if (!_updates) return;
@@ -47,7 +62,8 @@ void HomePage::State::_promptUpdate(const UpdateInfo& info) {
 }
 
 void HomePage::State::_installUpdate(const UpdateInfo& info) {
-    if (!info.canSilentUpdate()) {
+    // A copy that Scoop or winget installed is theirs to update: the offer leads to the page.
+    if (!info.canSilentUpdate(_updates->installDir.wstring(), localAppDataFolder())) {
         openUrl(updateDownloadPage(info, _updates->siteUrl));
         return;
     }

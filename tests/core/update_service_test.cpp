@@ -193,6 +193,42 @@ TEST_F(UpdateServiceTest, SilentUpdateNeedsAPackageAddressThatIsNotBlank) {
     }
 }
 
+TEST_F(UpdateServiceTest, SilentUpdateLeavesFoldersOfPackageManagersToThem) {
+    const std::wstring localAppData = L"C:\\Users\\Ann\\AppData\\Local";
+    const struct {
+        const wchar_t* installDir;
+        bool silent;
+    } cases[] = {
+        {L"C:\\Users\\Ann\\Downloads\\Lumivo-1.5.3", true},
+        {L"C:\\Users\\Ann\\scoop\\apps\\lumivo\\current", false},
+        {L"D:\\Scoop\\Apps\\Lumivo\\CURRENT\\", false},
+        {L"C:/Users/Ann/scoop/apps/lumivo/1.5.3", false},
+        {L"C:\\ProgramData\\scoop\\apps\\lumivo\\current\\assets", false},
+        {L"C:\\Users\\Ann\\scoop\\apps\\lumivo", true},
+        {L"C:\\Users\\Ann\\scoop\\apps\\lumivo\\tools", true},
+        {L"C:\\Users\\Ann\\scoop\\apps\\lumivo-beta\\current", true},
+        {L"C:\\Users\\Ann\\scoop\\apps\\other\\current", true},
+        {L"C:\\Users\\Ann\\AppData\\Local\\Microsoft\\WinGet\\Packages\\Lumivo.Lumivo_Microsoft."
+         L"Winget.Source_8wekyb3d8bbwe",
+         false},
+        {L"c:/users/ann/appdata/local/microsoft/winget/packages/Lumivo.Lumivo_x", false},
+        {L"C:\\Users\\Ann\\AppData\\Local\\Microsoft\\WinGet\\Packages", true},
+        {L"C:\\Users\\Ann\\AppData\\Local\\Microsoft\\WinGet\\PackagesOld\\Lumivo", true},
+        {L"C:\\Users\\Bob\\AppData\\Local\\Microsoft\\WinGet\\Packages\\Lumivo.Lumivo_x", true},
+    };
+    const UpdateInfo offer{"1.6",        std::nullopt, "https://x.example/p.zip",
+                           std::nullopt, std::nullopt, true};
+    for (const auto& c : cases) {
+        EXPECT_EQ(offer.canSilentUpdate(c.installDir, localAppData), c.silent) << c.installDir;
+    }
+    // Without a package address nothing is installed in place, wherever Lumivo runs from.
+    const UpdateInfo pageOnly{"1.6", std::nullopt, std::nullopt, std::nullopt, std::nullopt, true};
+    EXPECT_FALSE(pageOnly.canSilentUpdate(L"C:\\Users\\Ann\\Downloads", localAppData));
+    // Without LOCALAPPDATA, winget's folder cannot be told: Lumivo updates itself.
+    EXPECT_TRUE(offer.canSilentUpdate(
+        L"C:\\Users\\Ann\\AppData\\Local\\Microsoft\\WinGet\\Packages\\Lumivo.Lumivo_x", L""));
+}
+
 TEST_F(UpdateServiceTest, ComparesDigitRunsWithTheRunningVersion) {
     const struct {
         const char* version;

@@ -59,9 +59,45 @@ std::vector<std::int64_t> numbersIn(std::string_view version) {
     return numbers;
 }
 
+// A Windows folder as the package managers' folders are compared: '\\' separators, ASCII
+// letters in lower case, and a closing separator so that names match whole.
+std::wstring comparableFolder(std::wstring_view folder) {
+    std::wstring text;
+    for (const wchar_t c : folder) {
+        text += c == L'/' ? L'\\'
+                          : (c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c);
+    }
+    if (text.empty() || text.back() != L'\\') text += L'\\';
+    return text;
+}
+
+bool installedByScoop(std::wstring_view folder) {
+    constexpr std::wstring_view apps = L"\\apps\\lumivo\\";
+    for (auto at = folder.find(apps); at != folder.npos; at = folder.find(apps, at + 1)) {
+        const auto start = at + apps.size();
+        const auto name = folder.substr(start, folder.find(L'\\', start) - start);
+        const bool version = !name.empty() && name.front() >= L'0' && name.front() <= L'9';
+        if (name == L"current" || version) return true;
+    }
+    return false;
+}
+
+bool installedByWinget(std::wstring_view folder, std::wstring_view localAppData) {
+    if (localAppData.empty()) return false;
+    const auto packages = comparableFolder(localAppData) + L"microsoft\\winget\\packages\\";
+    return folder.size() > packages.size() && folder.starts_with(packages);
+}
+
 }  // namespace
 
 bool UpdateInfo::canSilentUpdate() const { return packageUrl && !trimmed(*packageUrl).empty(); }
+
+bool UpdateInfo::canSilentUpdate(std::wstring_view installDir,
+                                 std::wstring_view localAppData) const {
+    const auto folder = comparableFolder(installDir);
+    return canSilentUpdate() && !installedByScoop(folder) &&
+           !installedByWinget(folder, localAppData);
+}
 
 UpdateService::UpdateService(HttpClient& http, Scheduler& scheduler, std::string siteUrl)
     : _http(http), _scheduler(scheduler), _siteUrl(std::move(siteUrl)) {}

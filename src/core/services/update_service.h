@@ -26,6 +26,12 @@ struct UpdateInfo {
 
     // Whether the update can be installed in place: a package address that is not blank.
     bool canSilentUpdate() const;
+    // The same for the Lumivo that runs from `installDir`, which also must not be a folder that
+    // Scoop (…\apps\lumivo\current or …\apps\lumivo\<version>) or winget (below
+    // <localAppData>\Microsoft\WinGet\Packages) installed: they update their own copies, and
+    // an update in place would leave them out of step. Windows paths, either separator, ASCII
+    // case ignored; a blank `localAppData` recognises no winget folder.
+    bool canSilentUpdate(std::wstring_view installDir, std::wstring_view localAppData) const;
 
     bool operator==(const UpdateInfo&) const = default;
 };
