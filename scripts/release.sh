@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the release: Lumivo.exe, then the ZIP in build/windows/release with its SHA-256 and the
-# matching latest.json (the site's address is the LUMIVO_SITE_URL cache variable).
+# Builds the release: Lumivo.exe, then the ZIP in build/windows/release with its SHA-256, the
+# matching latest.json and the winget and Scoop manifests (the site's address is the
+# LUMIVO_SITE_URL cache variable). With LUMIVO_SIGN_PFX and LUMIVO_SIGN_PASSWORD in the
+# environment the packaged Lumivo.exe is signed; without them it is not, and the output says so.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
