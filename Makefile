@@ -8,6 +8,6 @@ run:
 test:
 	scripts/test.sh
 
-# Builds the release ZIP and prints its SHA-256 and the matching latest.json.
+# Builds the release ZIP, prints its SHA-256 and writes latest.json and the winget and Scoop manifests.
 release:
 	scripts/release.sh
