@@ -187,7 +187,9 @@ void Painter::paragraph(RECT r96, std::wstring_view text, const TextStyle& style
     // The baseline divides each line as the font's ascent and descent divide its own height.
     const double baseline =
         metrics.tmHeight > 0 ? advance * metrics.tmAscent / metrics.tmHeight : 0.0;
-    const std::vector<std::wstring_view> lines = _lines(text, r.right - r.left);
+    // Wrapped at the width paragraphHeight96 measures with, which scaling each edge on its own
+    // can make a pixel wider than r: the same text must break into the same lines.
+    const std::vector<std::wstring_view> lines = _lines(text, px(r96.right - r96.left));
     // Glyphs may reach a little beyond their line; they are cut only when the text is.
     std::optional<ClipScope> cut;
     if (static_cast<double>(lines.size()) * advance > r.bottom - r.top + 1) cut.emplace(_dc, r);
