@@ -13,27 +13,31 @@ namespace lumivo {
 
 namespace {
 
-std::unique_ptr<NumField> numField(HWND parent, int id, std::int64_t value) {
+std::unique_ptr<NumField> numField(HWND parent, int id, std::int64_t value, const wchar_t* name) {
     return std::make_unique<NumField>(
-        NumField::CreateArgs{parent, id, std::to_wstring(value)});
+        NumField::CreateArgs{parent, id, std::to_wstring(value), name});
 }
 
-std::unique_ptr<PillToggle> pill(HWND parent, int id, bool value) {
-    return std::make_unique<PillToggle>(PillToggle::CreateArgs{parent, id, value});
+std::unique_ptr<PillToggle> pill(HWND parent, int id, bool value, const wchar_t* name) {
+    return std::make_unique<PillToggle>(PillToggle::CreateArgs{parent, id, value, name});
 }
 
 }  // namespace
 
 void HomePage::State::_createControlsPanel() {
     HWND page = _window.get();
-    _nudge = numField(page, page_ids::kNudgeField, _s().intervalSeconds);
-    _autoOff = numField(page, page_ids::kAutoOffField, _s().timedMinutes);
-    _startWithWindows = pill(page, page_ids::kStartWithWindowsToggle, _s().startWithWindows);
+    _nudge = numField(page, page_ids::kNudgeField, _s().intervalSeconds, L"Nudge (sec)");
+    _autoOff = numField(page, page_ids::kAutoOffField, _s().timedMinutes, L"Auto-off (min)");
+    _startWithWindows =
+        pill(page, page_ids::kStartWithWindowsToggle, _s().startWithWindows, L"Start with Windows");
     _startWithWindows->onChanged = [this](bool value) { _onStartup(value); };
-    _batteryAutoOff = pill(page, page_ids::kBatteryAutoOffToggle, _s().batteryAutoOffEnabled);
+    _batteryAutoOff = pill(page, page_ids::kBatteryAutoOffToggle, _s().batteryAutoOffEnabled,
+                           L"Battery auto-off");
     _batteryAutoOff->onChanged = [this](bool value) { _onBatteryToggle(value); };
-    _batteryPct = numField(page, page_ids::kBatteryPercentField, _s().batteryThresholdPercent);
-    _stillOnHrs = numField(page, page_ids::kStillOnField, _s().stillOnReminderHours);
+    _batteryPct =
+        numField(page, page_ids::kBatteryPercentField, _s().batteryThresholdPercent, L"Below %");
+    _stillOnHrs =
+        numField(page, page_ids::kStillOnField, _s().stillOnReminderHours, L"Still-on (h)");
 }
 
 void HomePage::State::_onBatteryToggle(bool value) {

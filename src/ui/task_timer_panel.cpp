@@ -59,10 +59,10 @@ std::unique_ptr<FlatButton> HomePage::State::_miniBtn(int id, const wchar_t* lab
 
 void HomePage::State::_createTaskTimerPanel() {
     HWND page = _window.get();
-    _taskMins = std::make_unique<NumField>(
-        NumField::CreateArgs{page, page_ids::kTaskMinutesField, std::to_wstring(_s().taskMinutes)});
-    _timerSound = std::make_unique<PillToggle>(
-        PillToggle::CreateArgs{page, page_ids::kTimerSoundToggle, _s().soundEnabled});
+    _taskMins = std::make_unique<NumField>(NumField::CreateArgs{
+        page, page_ids::kTaskMinutesField, std::to_wstring(_s().taskMinutes), L"Minutes"});
+    _timerSound = std::make_unique<PillToggle>(PillToggle::CreateArgs{
+        page, page_ids::kTimerSoundToggle, _s().soundEnabled, L"Timer sound"});
     _timerSound->onChanged = [this](bool value) { _onTimerSound(value); };
     _musicButton = _miniBtn(page_ids::kMusicButton, L"MUSIC", {});
     _musicButton->onClick = [this] { _pickMusic(); };

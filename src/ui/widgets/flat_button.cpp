@@ -1,5 +1,6 @@
 #include "ui/widgets/flat_button.h"
 
+#include "ui/accessibility/accessible_object.h"
 #include "ui/painter.h"
 #include "win32/window_class.h"
 
@@ -42,6 +43,14 @@ int FlatButton::naturalWidth96() const {
 }
 
 LRESULT FlatButton::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto describe = [this] {
+        return AccessibleFacts{
+            .role = ROLE_SYSTEM_PUSHBUTTON, .name = _label, .defaultAction = L"Press"};
+    };
+    if (const auto answered = answerAccessibility(window(), message, wParam, lParam, describe,
+                                                  [this] { _click(); })) {
+        return *answered;
+    }
     switch (message) {
         case WM_LBUTTONDOWN:
             if (beginPress()) _press(true);

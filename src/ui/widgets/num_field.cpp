@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ui/accessibility/accessible_object.h"
 #include "ui/brand.h"
 #include "ui/dpi.h"
 #include "ui/font_cache.h"
@@ -44,7 +45,7 @@ std::wstring digitsOnly(std::wstring_view text) {
 }
 
 NumField::NumField(const CreateArgs& args)
-    : _panelBrush(::CreateSolidBrush(toColorRef(Brand::panel))) {
+    : _name(args.name), _panelBrush(::CreateSolidBrush(toColorRef(Brand::panel))) {
     static const win32::WindowClass fieldClass(describeClass(L"LumivoNumField"));
     createWindow(fieldClass, args.parent, args.id, WS_VISIBLE | WS_CLIPCHILDREN,
                  WS_EX_CONTROLPARENT);
@@ -98,6 +99,15 @@ LRESULT NumField::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK NumField::_editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                      UINT_PTR subclassId, DWORD_PTR field) {
     try {
+        auto* self = reinterpret_cast<NumField*>(field);
+        const auto describe = [self] {
+            return AccessibleFacts{
+                .role = ROLE_SYSTEM_TEXT, .name = self->_name, .value = self->text()};
+        };
+        if (const auto answered =
+                answerAccessibility(edit, message, wParam, lParam, describe, {})) {
+            return *answered;
+        }
         switch (message) {
             case WM_CHAR:
                 // Control characters (Backspace, Ctrl+A/C/V/X/Z) keep their editing meaning.

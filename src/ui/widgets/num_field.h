@@ -20,6 +20,7 @@ public:
         HWND parent{};
         int id{};
         std::wstring text;
+        std::wstring name{};  // what screen readers call the edit: its row's label
     };
     explicit NumField(const CreateArgs& args);
     ~NumField() override;
@@ -37,6 +38,7 @@ private:
     void _pasteDigits();
     LRESULT _editColors(HDC dc);
 
+    std::wstring _name;
     HWND _edit = nullptr;  // a child of window(), destroyed with it
     win32::UniqueBrush _panelBrush;
 };

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ui/accessibility/accessible_object.h"
 #include "ui/brand.h"
 #include "ui/painter.h"
 #include "win32/window_class.h"
@@ -54,7 +55,8 @@ bool isRepeat(LPARAM keyFlags) { return (keyFlags & (1 << 30)) != 0; }
 
 }  // namespace
 
-PillToggle::PillToggle(const CreateArgs& args) : _value(args.value), _knob(args.value ? 1 : 0) {
+PillToggle::PillToggle(const CreateArgs& args)
+    : _name(args.name), _value(args.value), _knob(args.value ? 1 : 0) {
     static const win32::WindowClass pillClass(describeClass(L"LumivoPillToggle"));
     createWindow(pillClass, args.parent, args.id, WS_VISIBLE | WS_TABSTOP);
 }
@@ -66,9 +68,20 @@ void PillToggle::setValue(bool value) {
     _animationStart = Clock::now();
     ::SetTimer(window(), kAnimationTimer, kFrameMs, nullptr);
     invalidate();
+    ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 LRESULT PillToggle::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto describe = [this] {
+        return AccessibleFacts{.role = ROLE_SYSTEM_CHECKBUTTON,
+                               .name = _name,
+                               .defaultAction = _value ? L"Uncheck" : L"Check",
+                               .state = _value ? STATE_SYSTEM_CHECKED : 0};
+    };
+    if (const auto answered = answerAccessibility(window(), message, wParam, lParam, describe,
+                                                  [this] { _requestChange(); })) {
+        return *answered;
+    }
     switch (message) {
         case WM_TIMER:
             if (wParam == kAnimationTimer) _advanceAnimation();

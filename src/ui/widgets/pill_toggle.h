@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <string>
 
 #include "ui/gdiplus_session.h"
 #include "ui/widgets/widget.h"
@@ -17,6 +18,7 @@ public:
         HWND parent{};
         int id{};
         bool value{};
+        std::wstring name{};  // what screen readers call it: its row's label
     };
     explicit PillToggle(const CreateArgs& args);
 
@@ -34,6 +36,7 @@ private:
     void _requestChange();
 
     GdiplusSession _gdiplus;
+    std::wstring _name;
     bool _value;
     double _knob;  // 0 at the off end, 1 at the on end; between them while animating
     double _knobFrom = 0;
