@@ -133,6 +133,7 @@ int LumivoApp::run() {
     show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (_page && _page->handleDialogMessage(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
@@ -205,7 +206,7 @@ void LumivoApp::_showAndFocus() {
     const HWND window = _window.get();
     ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
     SetForegroundWindow(window);
-    SetFocus(window);
+    SetFocus(_page ? _page->window() : window);
 }
 
 void LumivoApp::_rebuildPage() {
@@ -290,6 +291,10 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         }
         case WM_SIZE:
             _fitPageToClient();
+            return 0;
+        case WM_SETFOCUS:
+            // Activation gives the window the focus; the keyboard belongs to the page.
+            if (_page) SetFocus(_page->window());
             return 0;
         case WM_CLOSE:
             onWindowClose();

@@ -30,6 +30,11 @@ std::string currentPowerLine() { return upperCase(win32::getPowerInfo().label); 
 
 std::string fieldText(const NumField& field) { return win32::narrow(field.text()); }
 
+BOOL CALLBACK sendUiStateChange(HWND window, LPARAM change) {
+    SendMessageW(window, WM_UPDATEUISTATE, static_cast<WPARAM>(change), 0);
+    return TRUE;
+}
+
 }  // namespace
 
 HomePage::State::State(HWND parent, SettingsService& settings, LumivoService& service,
@@ -156,6 +161,35 @@ void HomePage::State::rebuild() {
     if (_dialogs->size() > 0) _dialogs->relayout();
 }
 
+bool HomePage::State::handleDialogMessage(MSG& message) {
+    const HWND page = _window.get();
+    // Wine's dialog manager never ends its search for a mnemonic from inside a hidden window,
+    // which is where the Enter that closed a dialog leaves its character.
+    if (!page || !IsWindowVisible(message.hwnd)) return false;
+    const bool keyPressed = message.message == WM_KEYDOWN || message.message == WM_SYSKEYDOWN;
+    const bool onPage = message.hwnd == page || IsChild(page, message.hwnd);
+    if (keyPressed && onPage && (_uiState & UISF_HIDEFOCUS)) {
+        // Mouse users never see focus cues; the first key press shows them.
+        updateUiState(MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS));
+    }
+    // A dialog keeps the keyboard inside itself; the page's controls are walked in the order
+    // they were created, which is their reading order.
+    const HWND top = _dialogs->topWindow();
+    return IsDialogMessageW(top ? top : page, &message) != FALSE;
+}
+
+void HomePage::State::updateUiState(WPARAM change) {
+    _uiState = withUiStateChange(_uiState, change);
+    // Every window inside, dialogs and the fields' text areas included.
+    EnumChildWindows(_window.get(), sendUiStateChange, static_cast<LPARAM>(change));
+}
+
+void HomePage::State::focusFirstControl() {
+    if (!_powerButton) return;  // still being created
+    const HWND top = _dialogs->topWindow();
+    SetFocus(top ? top : _powerButton->window());
+}
+
 HomePage::HomePage(HWND parent, SettingsService& settings, LumivoService& service,
                    Scheduler& scheduler, std::function<void()> onQuit,
                    const UpdateEnvironment* updates)
@@ -167,6 +201,10 @@ HomePage::~HomePage() = default;
 HWND HomePage::window() const { return _state->window(); }
 
 void HomePage::rebuild() { _state->refresh(); }
+
+bool HomePage::handleDialogMessage(MSG& message) { return _state->handleDialogMessage(message); }
+
+void HomePage::focusFirstControl() { _state->focusFirstControl(); }
 
 const std::string& HomePage::powerLine() const { return _state->_power; }
 

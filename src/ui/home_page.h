@@ -37,6 +37,14 @@ public:
     // this as it shows the window, and after it switched the engine from the tray or the hotkey.
     void rebuild();
 
+    // The dialog manager's share of the message loop, for the page or, while one is open, its
+    // top dialog: Tab and Shift+Tab walk the enabled controls in reading order, Escape closes a
+    // dismissible dialog, Enter and Space reach the focused control. True when it took message
+    // (and dispatched it); the loop then leaves it alone.
+    bool handleDialogMessage(MSG& message);
+    // Gives the keyboard to the top dialog, or to the power button when none is open.
+    void focusFirstControl();
+
     // The power, status and task lines as shown.
     const std::string& powerLine() const;
     const std::string& status() const;

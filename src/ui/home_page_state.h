@@ -34,6 +34,11 @@ public:
     void rebuild();
     // rebuild() after reading the power, status and task lines afresh.
     void refresh();
+    bool handleDialogMessage(MSG& message);
+    void focusFirstControl();
+    // Keeps the page's UI state and hands a change on to every window inside the page.
+    void updateUiState(WPARAM change);
+    WORD uiState() const { return _uiState; }
 
     std::function<void(const std::string&)> openUrl;
     void useFileDialog(FileDialog& dialog) { _fileDialog = &dialog; }
@@ -120,6 +125,7 @@ private:
     LogoImage _logo;  // before the window: painted for as long as the window lives
     win32::UniqueWindow _window;
     std::unique_ptr<DialogStack> _dialogs;
+    WORD _uiState = UISF_HIDEFOCUS;  // focus cues show once the keyboard is used
     std::unique_ptr<FlatButton> _powerButton;
     std::unique_ptr<NumField> _nudge;
     std::unique_ptr<NumField> _autoOff;

@@ -194,6 +194,15 @@ LRESULT HomePage::State::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPAR
         case WM_PRINTCLIENT:
             _paint(reinterpret_cast<HDC>(wp));
             return 0;
+        case WM_SETFOCUS:
+            // The page itself takes no keys: its first control does.
+            focusFirstControl();
+            return 0;
+        case WM_QUERYUISTATE:
+            return uiState();
+        case WM_UPDATEUISTATE:
+            updateUiState(wp);
+            return 0;
         case WM_SIZE:
         case WM_DPICHANGED_AFTERPARENT:
             if (_powerButton) _layoutControls();

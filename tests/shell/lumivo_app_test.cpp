@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
+#include "app/single_instance.h"
 #include "app/tray_icon.h"
 #include "shell_fixture.h"
 #include "support/keyboard_input.h"
+#include "ui/home_page_ids.h"
 
 namespace lumivo::testing {
 namespace {
@@ -116,6 +120,30 @@ TEST_F(ShellTest, ShowAndALeftClickOnTheIconBringTheHiddenWindowBack) {
     SendMessageW(window, TrayIcon::kCallbackMessage, 0,
                  MAKELPARAM(WM_LBUTTONDOWN, TrayIcon::kIconId));
     EXPECT_TRUE(windowShown());
+}
+
+TEST_F(ShellTest, EveryWayOfShowingTheWindowGivesTheKeyboardToThePowerButton) {
+    startShell();
+    const auto powerButtonFocused = [&] {
+        const HWND focus = GetFocus();
+        return IsChild(window, focus) && GetDlgCtrlID(focus) == page_ids::kPowerButton;
+    };
+    EXPECT_TRUE(powerButtonFocused()) << "at start";
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"tray menu Show", [&] { choose("show"); }},
+        {"tray icon click",
+         [&] {
+             SendMessageW(window, TrayIcon::kCallbackMessage, 0,
+                          MAKELPARAM(WM_LBUTTONDOWN, TrayIcon::kIconId));
+         }},
+        {"second start", [&] { SendMessageW(window, showRunningInstanceMessage(), 0, 0); }},
+    };
+    for (const auto& [what, show] : ways) {
+        SetFocus(nullptr);
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        show();
+        EXPECT_TRUE(powerButtonFocused()) << what;
+    }
 }
 
 TEST_F(ShellTest, UnknownKeysDoNothing) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/accessibility/accessible_object.h"
 #include "ui/dialogs/window_snapshot.h"
 #include "ui/dpi.h"
 #include "ui/painter.h"
@@ -108,16 +107,6 @@ bool DialogStack::Dialog::contains(HWND other) const {
 void DialogStack::Dialog::postReap() { ::PostMessageW(window(), kMsgReap, 0, 0); }
 
 LRESULT DialogStack::Dialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    const auto describe = [this] {
-        // Without a title the body names the dialog, and is not read twice.
-        return AccessibleFacts{.role = ROLE_SYSTEM_DIALOG,
-                               .name = _spec.title.value_or(_spec.body),
-                               .description = _spec.title ? _spec.body : std::wstring{}};
-    };
-    if (const auto answered =
-            answerAccessibility(window(), message, wParam, lParam, describe, {})) {
-        return *answered;
-    }
     switch (message) {
         case WM_LBUTTONDOWN:
             _barrierPressed = !_inCard(lParam);
@@ -134,6 +123,14 @@ LRESULT DialogStack::Dialog::handleMessage(UINT message, WPARAM wParam, LPARAM l
             return 0;
         case WM_SETFOCUS:
             if (!_actions.empty()) focusFirstAction();
+            return 0;
+        case WM_COMMAND:
+            // The dialog manager's Escape.
+            if (LOWORD(wParam) == IDCANCEL && HIWORD(wParam) == 0) _onKeyDown(VK_ESCAPE);
+            return 0;
+        case WM_NEXTDLGCTL:
+            // The dialog manager's arrow keys; the focus stays among the actions.
+            _focusNext(wParam, lParam);
             return 0;
         case kMsgReap:
             _stack._reap(this);  // destroys this dialog: nothing may follow
@@ -163,6 +160,12 @@ void DialogStack::Dialog::_onKeyDown(WPARAM key) {
         default:
             return;
     }
+}
+
+void DialogStack::Dialog::_focusNext(WPARAM which, LPARAM isHandle) {
+    const HWND next = isHandle ? reinterpret_cast<HWND>(which)
+                               : ::GetNextDlgTabItem(window(), ::GetFocus(), which != 0);
+    if (next && contains(next)) ::SetFocus(next);
 }
 
 bool DialogStack::Dialog::_inCard(LPARAM mousePosition) const {

@@ -45,6 +45,8 @@ private:
     void _paintBarrier(HDC dc);
     bool _inCard(LPARAM mousePosition) const;
     void _onKeyDown(WPARAM key);
+    // Moves the focus to the control WM_NEXTDLGCTL names, inside this dialog only.
+    void _focusNext(WPARAM which, LPARAM isHandle);
 
     DialogStack& _stack;
     DialogId _dialogId;

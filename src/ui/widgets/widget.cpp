@@ -13,6 +13,18 @@
 
 namespace lumivo {
 
+WORD withUiStateChange(WORD state, WPARAM change) {
+    const WORD flags = HIWORD(change);
+    switch (LOWORD(change)) {
+        case UIS_SET:
+            return state | flags;
+        case UIS_CLEAR:
+            return state & ~flags;
+        default:
+            return state;
+    }
+}
+
 Widget::~Widget() {
     // The derived parts are gone: messages sent while the window is destroyed get default care.
     if (_window) ::SetWindowLongPtrW(_window.get(), GWLP_USERDATA, 0);
@@ -44,6 +56,7 @@ WNDCLASSEXW Widget::describeClass(const wchar_t* name) {
 void Widget::createWindow(const win32::WindowClass& windowClass, HWND parent, int id, DWORD style,
                           DWORD exStyle) {
     _dpi = dpiOf(parent);
+    _uiState = LOWORD(::SendMessageW(parent, WM_QUERYUISTATE, 0, 0));
     const HWND window = ::CreateWindowExW(
         exStyle, windowClass.name(), L"", style | WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), windowClass.instance(), this);
@@ -70,6 +83,10 @@ LRESULT CALLBACK Widget::_windowProc(HWND window, UINT message, WPARAM wParam, L
     }
     // Nothing thrown may unwind into the system's code that called us: what a control's
     // callback lets escape (a page handler, a dialog action) is an unhandled error.
+    if (message == WM_QUERYUISTATE) return widget->_uiState;
+    if (message == WM_UPDATEUISTATE) {
+        widget->_uiState = withUiStateChange(widget->_uiState, wParam);
+    }
     try {
         if (const auto painted = widget->_paintMessage(message, wParam)) return *painted;
         return widget->handleMessage(message, wParam, lParam);

@@ -12,6 +12,10 @@ namespace win32 {
 class WindowClass;
 }
 
+// The UI state flags (UISF_*) after a WM_UPDATEUISTATE change, whose wParam is `change`. Windows
+// keeps these for every window; Wine does not, so the page and its controls keep their own.
+WORD withUiStateChange(WORD state, WPARAM change);
+
 // Base of the page's child-window controls: a real window (focus, tests and screen readers see
 // it) placed in 96-DPI units and scaled in exactly one place.
 class Widget {
@@ -71,6 +75,7 @@ private:
 
     UINT _dpi = 96;
     RECT _bounds96{};
+    WORD _uiState = 0;  // inherited from the parent at creation
 };
 
 }  // namespace lumivo
