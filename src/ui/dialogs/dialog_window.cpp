@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/accessibility/accessible_object.h"
 #include "ui/dialogs/window_snapshot.h"
 #include "ui/dpi.h"
 #include "ui/painter.h"
@@ -107,6 +108,16 @@ bool DialogStack::Dialog::contains(HWND other) const {
 void DialogStack::Dialog::postReap() { ::PostMessageW(window(), kMsgReap, 0, 0); }
 
 LRESULT DialogStack::Dialog::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto describe = [this] {
+        // Without a title the body names the dialog, and is not read twice.
+        return AccessibleFacts{.role = ROLE_SYSTEM_DIALOG,
+                               .name = _spec.title.value_or(_spec.body),
+                               .description = _spec.title ? _spec.body : std::wstring{}};
+    };
+    if (const auto answered =
+            answerAccessibility(window(), message, wParam, lParam, describe, {})) {
+        return *answered;
+    }
     switch (message) {
         case WM_LBUTTONDOWN:
             _barrierPressed = !_inCard(lParam);
