@@ -152,7 +152,7 @@ void HomePage::State::_stopTask() {
 
 void HomePage::State::_onTimerSound(bool value) {
     _s().soundEnabled = value;
-    _settings.save();
+    if (!_saveSettings()) return;
     rebuild();
 }
 

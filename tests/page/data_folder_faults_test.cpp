@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SaveFailure{"PowerButtonTurningOn", ids::kPowerButton, false},
                       SaveFailure{"PowerButtonTurningOff", ids::kPowerButton, true},
                       SaveFailure{"StartWithWindows", ids::kStartWithWindowsToggle, false},
-                      SaveFailure{"BatteryAutoOff", ids::kBatteryAutoOffToggle, false}),
+                      SaveFailure{"BatteryAutoOff", ids::kBatteryAutoOffToggle, false},
+                      SaveFailure{"TimerSound", ids::kTimerSoundToggle, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataFolderTest, ADeletedFolderIsCreatedAgainByTheNextWriteOfEitherFile) {
