@@ -107,9 +107,12 @@ protected:
     win32::WinHttpClient http{loop};
 
 private:
+    // Wine hands out process ids again, and the server keeps what earlier runs sent: the time of
+    // the run's start tells runs of one id apart.
+    static inline const std::string kProcessRun =
+        std::to_string(::GetCurrentProcessId()) + "." + std::to_string(::GetTickCount64());
     static inline int runs = 0;
-    const std::string _run =
-        "-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++runs);
+    const std::string _run = "-" + kProcessRun + "-" + std::to_string(++runs);
 };
 
 TEST_F(CrashReportingTest, ABlankAddressLeavesReportingOffAndErrorsOnTheDefaultPath) {
