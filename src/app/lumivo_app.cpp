@@ -167,6 +167,7 @@ void LumivoApp::_rebuildTrayMenu() {
         {"on60", L"Turn on 1 hour"},
         {"onUntil", L"Turn on until off"},
         TrayMenuItem::separator(),
+        {"history", L"History"},
         {"quit", L"Quit"},
     }));
 }
@@ -181,7 +182,9 @@ void LumivoApp::_syncHotkey() {
 void LumivoApp::_toggleLumivo(std::int64_t minutes) {
     const bool wasOn = _service.isOn();
     _service.toggle(wasOn ? 0 : minutes);
-    if (!wasOn && _service.isOn()) AnalyticsService::instance().sessionStarted();
+    if (!wasOn && _service.isOn()) {
+        AnalyticsService::instance().sessionStarted(_service.origin().source);
+    }
     _rebuildPage();
 }
 
@@ -189,7 +192,7 @@ void LumivoApp::_turnOnPreset(std::int64_t minutes) {
     // Ends the running session with its own record before the new one starts.
     if (_service.isOn()) _service.turnOff();
     _service.turnOn(minutes);
-    AnalyticsService::instance().sessionStarted();
+    AnalyticsService::instance().sessionStarted(_service.origin().source);
     _rebuildPage();
 }
 
@@ -235,6 +238,9 @@ void LumivoApp::onTrayMenuItemClick(const std::string& item) {
         _turnOnPreset(60);
     } else if (item == "onUntil") {
         _turnOnPreset(0);
+    } else if (item == "history") {
+        _showAndFocus();
+        if (_page) _page->openHistory();
     } else if (item == "quit") {
         _quit();
     }
