@@ -68,9 +68,9 @@ LumivoApp::LumivoApp(SettingsService& settings, LumivoService& service, Schedule
       _windowClass(_windowDescription(_background.get())) {
     _createWindow();
     const HWND window = _window.get();
-    _page = std::make_unique<HomePage>(window, settings, service, scheduler,
-                                       [window] { PostMessageW(window, kMsgQuit, 0, 0); },
-                                       updates);
+    _page = std::make_unique<HomePage>(
+        window, settings, service, scheduler, [window] { PostMessageW(window, kMsgQuit, 0, 0); },
+        updates);
 }
 
 LumivoApp::~LumivoApp() = default;
@@ -167,6 +167,7 @@ void LumivoApp::_rebuildTrayMenu() {
         {"on60", L"Turn on 1 hour"},
         {"onUntil", L"Turn on until off"},
         TrayMenuItem::separator(),
+        {"options", L"Options\u2026"},
         {"quit", L"Quit"},
     }));
 }
@@ -235,6 +236,9 @@ void LumivoApp::onTrayMenuItemClick(const std::string& item) {
         _turnOnPreset(60);
     } else if (item == "onUntil") {
         _turnOnPreset(0);
+    } else if (item == "options") {
+        _showAndFocus();
+        if (_page) _page->openOptions();
     } else if (item == "quit") {
         _quit();
     }

@@ -48,6 +48,10 @@ HomePage::State::State(HWND parent, SettingsService& settings, LumivoService& se
       _updates(updates) {
     _createWindow(parent);
     _dialogs = std::make_unique<DialogStack>(_window.get());
+    _options = std::make_unique<OptionsDialog>(
+        *_dialogs, OptionsDialog::Services{
+                       _s(), [this] { return _saveSettings(); },
+                       [this](bool startHidden) { return _writeRunValue(true, startHidden); }});
     _initState();
 }
 
@@ -86,7 +90,8 @@ void HomePage::State::_initState() {
     _service.onTaskDone = [this] { _onTaskDone(); };
     // Dialogs may open from here, so only once the page has been shown.
     _scheduler.post(_whileMounted([this] { _startupSequence(); }));
-    _timer = ScheduledTimer(_scheduler, _scheduler.every(std::chrono::seconds(1), [this] { _tick(); }));
+    _timer =
+        ScheduledTimer(_scheduler, _scheduler.every(std::chrono::seconds(1), [this] { _tick(); }));
     rebuild();
 }
 
@@ -103,10 +108,10 @@ void HomePage::State::_startupSequence() {
         return;
     }
     showOnboardingDialog(*_dialogs, openUrl, _whileMounted([this] {
-                             _s().onboardingSeen = true;
-                             _settings.save();
-                             _checkForUpdates();
-                         }));
+        _s().onboardingSeen = true;
+        _settings.save();
+        _checkForUpdates();
+    }));
 }
 
 void HomePage::State::_tick() {
@@ -205,6 +210,8 @@ void HomePage::rebuild() { _state->refresh(); }
 bool HomePage::handleDialogMessage(MSG& message) { return _state->handleDialogMessage(message); }
 
 void HomePage::focusFirstControl() { _state->focusFirstControl(); }
+
+void HomePage::openOptions() { _state->openOptions(); }
 
 const std::string& HomePage::powerLine() const { return _state->_power; }
 

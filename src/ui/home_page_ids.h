@@ -21,5 +21,6 @@ constexpr int kQuitButton = 130;
 constexpr int kPrivacyButton = 131;
 constexpr int kTermsButton = 132;
 constexpr int kUpdateButton = 133;
+constexpr int kOptionsButton = 134;
 
 }  // namespace lumivo::page_ids

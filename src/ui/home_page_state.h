@@ -13,6 +13,7 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/home_page.h"
 #include "ui/logo_image.h"
+#include "ui/options/options_dialog.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/num_field.h"
 #include "ui/widgets/pill_toggle.h"
@@ -36,6 +37,7 @@ public:
     void refresh();
     bool handleDialogMessage(MSG& message);
     void focusFirstControl();
+    void openOptions() { _options->open(); }
     // Keeps the page's UI state and hands a change on to every window inside the page.
     void updateUiState(WPARAM change);
     WORD uiState() const { return _uiState; }
@@ -80,6 +82,9 @@ private:
     void _storeControlFields();
     void _saveControlFields();
     void _onStartup(bool value);
+    // Brings the Run value in line; a refusal of the registry is shown in a notice and yields
+    // false.
+    bool _writeRunValue(bool startWithWindows, bool startHidden);
 
     // Task timer panel (task_timer_panel.cpp).
     // The look of a small panel button; its size is the layout's.
@@ -125,6 +130,7 @@ private:
     LogoImage _logo;  // before the window: painted for as long as the window lives
     win32::UniqueWindow _window;
     std::unique_ptr<DialogStack> _dialogs;
+    std::unique_ptr<OptionsDialog> _options;
     WORD _uiState = UISF_HIDEFOCUS;  // focus cues show once the keyboard is used
     std::unique_ptr<FlatButton> _powerButton;
     std::unique_ptr<NumField> _nudge;
@@ -145,6 +151,7 @@ private:
     std::unique_ptr<FileDialog> _systemFileDialog;
     FileDialog* _fileDialog = nullptr;  // the system's, or a test's
     std::unique_ptr<FlatButton> _quitButton;
+    std::unique_ptr<FlatButton> _optionsButton;
     std::unique_ptr<FlatButton> _privacyButton;
     std::unique_ptr<FlatButton> _termsButton;
     std::unique_ptr<FlatButton> _updateButton;

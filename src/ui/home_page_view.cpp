@@ -62,6 +62,8 @@ void HomePage::State::_createControls() {
     _createTaskTimerPanel();
     _quitButton = footerButton(page, page_ids::kQuitButton, L"QUIT");
     _quitButton->onClick = [this] { _onQuit(); };
+    _optionsButton = footerButton(page, page_ids::kOptionsButton, L"OPTIONS");
+    _optionsButton->onClick = [this] { openOptions(); };
     _privacyButton = footerButton(page, page_ids::kPrivacyButton, L"Privacy");
     _privacyButton->onClick = [this] { openUrl(privacyPageUrl()); };
     _termsButton = footerButton(page, page_ids::kTermsButton, L"Terms");
@@ -79,7 +81,8 @@ void HomePage::State::_layoutControls() {
     _powerButton->place(layout::kPowerButton, dpi);
     const RECT panel = layout::kControlsPanel;
     const auto field = [&](NumField& control, int row) {
-        control.place(layout::rowControl(layout::panelRow(panel, row), layout::kNumFieldWidth), dpi);
+        control.place(layout::rowControl(layout::panelRow(panel, row), layout::kNumFieldWidth),
+                      dpi);
     };
     const auto pill = [&](PillToggle& control, int row) {
         control.place(layout::rowControl(layout::panelRow(panel, row), layout::kPillWidth), dpi);
@@ -93,8 +96,8 @@ void HomePage::State::_layoutControls() {
     _layoutTaskTimerPanel();
 
     RECT slot = layout::kFooterRow;
-    for (FlatButton* button :
-         {_quitButton.get(), _privacyButton.get(), _termsButton.get(), _updateButton.get()}) {
+    for (FlatButton* button : {_quitButton.get(), _optionsButton.get(), _privacyButton.get(),
+                               _termsButton.get(), _updateButton.get()}) {
         slot.right = slot.left + button->naturalWidth96();
         button->place(slot, dpi);
         slot.left = slot.right + 4;
@@ -106,9 +109,9 @@ bool HomePage::State::_isOnStatus() const { return _status.rfind("ON", 0) == 0; 
 void HomePage::State::_syncPowerButton() {
     const bool on = _isOnStatus();
     _powerButton->setLabel(on ? L"TURN OFF" : L"TURN ON");
-    _powerButton->setLook(ButtonLook{on ? Brand::danger : Brand::accent, std::nullopt,
-                                     Brand::mono(11, on ? Brand::onDanger : Brand::onAccent,
-                                                 Brand::bold)});
+    _powerButton->setLook(
+        ButtonLook{on ? Brand::danger : Brand::accent, std::nullopt,
+                   Brand::mono(11, on ? Brand::onDanger : Brand::onAccent, Brand::bold)});
 }
 
 void HomePage::State::_paint(HDC dc) {
@@ -149,9 +152,9 @@ void HomePage::State::_panel(Painter& painter, RECT bounds, const wchar_t* capti
 }
 
 void HomePage::State::_paintControlsLabels(Painter& painter) {
-    static constexpr const wchar_t* kLabels[] = {L"Nudge (sec)",        L"Auto-off (min)",
-                                                 L"Start with Windows", L"Battery auto-off",
-                                                 L"Below %",            L"Still-on (h)"};
+    static constexpr const wchar_t* kLabels[] = {
+        L"Nudge (sec)",      L"Auto-off (min)", L"Start with Windows",
+        L"Battery auto-off", L"Below %",        L"Still-on (h)"};
     const TextStyle rowLabel = Brand::mono(9).withHeight(1.0f);
     for (int row = 0; row < layout::kControlsRows; ++row) {
         const RECT bounds = layout::panelRow(layout::kControlsPanel, row);

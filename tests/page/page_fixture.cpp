@@ -48,8 +48,8 @@ void PageFixture::SetUp() {
                                nullptr, nullptr, windowClass.instance(), nullptr));
     RECT client{0, 0, 380, 620};
     AdjustWindowRectEx(&client, WS_OVERLAPPED | WS_CAPTION, FALSE, 0);
-    SetWindowPos(host.get(), nullptr, 0, 0, client.right - client.left,
-                 client.bottom - client.top, SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(host.get(), nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
     ShowWindow(host.get(), SW_SHOWNORMAL);
 }
 
@@ -59,15 +59,15 @@ void PageFixture::TearDown() {
 }
 
 void PageFixture::openPage() {
-    page = std::make_unique<HomePage>(host.get(), settings, *engine, timers, [this] { ++quitRequests; });
+    page = std::make_unique<HomePage>(host.get(), settings, *engine, timers,
+                                      [this] { ++quitRequests; });
     page->setUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
     timers.runPosted();
     UpdateWindow(page->window());
 }
 
-void PageFixture::click(int id) {
-    HWND target = control(id);
-    ASSERT_NE(target, nullptr) << "no control " << id;
+void PageFixture::click(HWND target) {
+    ASSERT_NE(target, nullptr) << "no such control";
     RECT bounds{};
     GetClientRect(target, &bounds);
     const LPARAM centre = MAKELPARAM(bounds.right / 2, bounds.bottom / 2);
@@ -107,6 +107,11 @@ void PageFixture::clickDialogAction(HWND dialog, int actionNumber) {
     ASSERT_NE(action, nullptr) << "no action " << actionNumber;
     SendMessageW(action, BM_CLICK, 0, 0);
     timers.runPosted();
+}
+
+HWND PageFixture::dialogControl(int id) const {
+    const std::vector<HWND> open = dialogs();
+    return open.empty() ? nullptr : GetDlgItem(open.back(), id);
 }
 
 std::string PageFixture::settingsFileText() const {
