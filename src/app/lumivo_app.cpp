@@ -68,9 +68,9 @@ LumivoApp::LumivoApp(SettingsService& settings, LumivoService& service, Schedule
       _windowClass(_windowDescription(_background.get())) {
     _createWindow();
     const HWND window = _window.get();
-    _page = std::make_unique<HomePage>(
-        window, settings, service, scheduler, [window] { PostMessageW(window, kMsgQuit, 0, 0); },
-        updates);
+    _page = std::make_unique<HomePage>(window, settings, service, scheduler,
+                                       [window] { PostMessageW(window, kMsgQuit, 0, 0); },
+                                       updates);
 }
 
 LumivoApp::~LumivoApp() = default;

@@ -50,8 +50,8 @@ void HomePage::State::_onBatteryToggle(bool value) {
 
 void HomePage::State::_storeControlFields() {
     AppSettings& settings = _s();
-    settings.batteryThresholdPercent =
-        batteryThresholdFrom(win32::narrow(_batteryPct->text()), settings.batteryThresholdPercent);
+    settings.batteryThresholdPercent = batteryThresholdFrom(
+        win32::narrow(_batteryPct->text()), settings.batteryThresholdPercent);
     settings.stillOnReminderHours =
         stillOnHoursFrom(win32::narrow(_stillOnHrs->text()), settings.stillOnReminderHours);
 }

@@ -81,8 +81,7 @@ void HomePage::State::_layoutControls() {
     _powerButton->place(layout::kPowerButton, dpi);
     const RECT panel = layout::kControlsPanel;
     const auto field = [&](NumField& control, int row) {
-        control.place(layout::rowControl(layout::panelRow(panel, row), layout::kNumFieldWidth),
-                      dpi);
+        control.place(layout::rowControl(layout::panelRow(panel, row), layout::kNumFieldWidth), dpi);
     };
     const auto pill = [&](PillToggle& control, int row) {
         control.place(layout::rowControl(layout::panelRow(panel, row), layout::kPillWidth), dpi);
@@ -109,9 +108,9 @@ bool HomePage::State::_isOnStatus() const { return _status.rfind("ON", 0) == 0; 
 void HomePage::State::_syncPowerButton() {
     const bool on = _isOnStatus();
     _powerButton->setLabel(on ? L"TURN OFF" : L"TURN ON");
-    _powerButton->setLook(
-        ButtonLook{on ? Brand::danger : Brand::accent, std::nullopt,
-                   Brand::mono(11, on ? Brand::onDanger : Brand::onAccent, Brand::bold)});
+    _powerButton->setLook(ButtonLook{on ? Brand::danger : Brand::accent, std::nullopt,
+                                     Brand::mono(11, on ? Brand::onDanger : Brand::onAccent,
+                                                 Brand::bold)});
 }
 
 void HomePage::State::_paint(HDC dc) {
@@ -152,9 +151,9 @@ void HomePage::State::_panel(Painter& painter, RECT bounds, const wchar_t* capti
 }
 
 void HomePage::State::_paintControlsLabels(Painter& painter) {
-    static constexpr const wchar_t* kLabels[] = {
-        L"Nudge (sec)",      L"Auto-off (min)", L"Start with Windows",
-        L"Battery auto-off", L"Below %",        L"Still-on (h)"};
+    static constexpr const wchar_t* kLabels[] = {L"Nudge (sec)",        L"Auto-off (min)",
+                                                 L"Start with Windows", L"Battery auto-off",
+                                                 L"Below %",            L"Still-on (h)"};
     const TextStyle rowLabel = Brand::mono(9).withHeight(1.0f);
     for (int row = 0; row < layout::kControlsRows; ++row) {
         const RECT bounds = layout::panelRow(layout::kControlsPanel, row);

@@ -48,8 +48,8 @@ void PageFixture::SetUp() {
                                nullptr, nullptr, windowClass.instance(), nullptr));
     RECT client{0, 0, 380, 620};
     AdjustWindowRectEx(&client, WS_OVERLAPPED | WS_CAPTION, FALSE, 0);
-    SetWindowPos(host.get(), nullptr, 0, 0, client.right - client.left, client.bottom - client.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    SetWindowPos(host.get(), nullptr, 0, 0, client.right - client.left,
+                 client.bottom - client.top, SWP_NOMOVE | SWP_NOZORDER);
     ShowWindow(host.get(), SW_SHOWNORMAL);
 }
 
@@ -59,8 +59,7 @@ void PageFixture::TearDown() {
 }
 
 void PageFixture::openPage() {
-    page = std::make_unique<HomePage>(host.get(), settings, *engine, timers,
-                                      [this] { ++quitRequests; });
+    page = std::make_unique<HomePage>(host.get(), settings, *engine, timers, [this] { ++quitRequests; });
     page->setUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
     timers.runPosted();
     UpdateWindow(page->window());
