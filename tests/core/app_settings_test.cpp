@@ -115,6 +115,9 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
         .pomodoroBreakMinutes = 10,
         .themeMode = "light",
         .uiDensity = "comfortable",
+        .lockBehavior = "pause",
+        .nudgeOnlyWhenIdle = true,
+        .startHidden = true,
     };
     const ordered_json json = changed.toJson();
     EXPECT_EQ(json.dump(),
@@ -124,9 +127,35 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
               R"("battery_auto_off_enabled":true,"battery_threshold_percent":30,)"
               R"("still_on_reminder_hours":0,"pomodoro_enabled":true,)"
               R"("pomodoro_focus_minutes":50,"pomodoro_break_minutes":10,"theme_mode":"light",)"
-              R"("ui_density":"comfortable"})");
+              R"("ui_density":"comfortable","lock_behavior":"pause","nudge_only_when_idle":true,)"
+              R"("start_hidden":true})");
     EXPECT_EQ(AppSettings::fromJson(json), changed);
 }
+
+// A later key that cannot be used costs only itself: the first sixteen and the other later keys
+// are read as usual.
+class AddedSettingsKeys : public ::testing::TestWithParam<ReadableCase> {};
+
+TEST_P(AddedSettingsKeys, FallBackOneByOne) {
+    EXPECT_EQ(AppSettings::fromJson(ordered_json::parse(GetParam().json)), GetParam().expected)
+        << GetParam().json;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AppSettings, AddedSettingsKeys,
+    ::testing::Values(
+        ReadableCase{R"({"lock_behavior": "end", "start_hidden": true})",
+                     {.lockBehavior = "end", .startHidden = true}},
+        ReadableCase{R"({"lock_behavior": "sleep", "task_minutes": 40, "start_hidden": true})",
+                     {.taskMinutes = 40, .startHidden = true}},
+        ReadableCase{R"({"lock_behavior": "PAUSE", "nudge_only_when_idle": true})",
+                     {.nudgeOnlyWhenIdle = true}},
+        ReadableCase{R"({"lock_behavior": 1, "nudge_only_when_idle": "yes", "start_hidden": 0,)"
+                     R"( "interval_seconds": 30})",
+                     {.intervalSeconds = 30}},
+        ReadableCase{R"({"lock_behavior": null, "nudge_only_when_idle": null})", {}},
+        ReadableCase{R"({"lock_behavior": [[["pause"]]], "start_hidden": true})",
+                     {.startHidden = true}}));
 
 }  // namespace
 }  // namespace lumivo

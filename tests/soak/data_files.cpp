@@ -28,6 +28,9 @@ const std::vector<std::string> kSettingsKeys = {
     "pomodoro_break_minutes",
     "theme_mode",
     "ui_density",
+    "lock_behavior",
+    "nudge_only_when_idle",
+    "start_hidden",
 };
 const std::vector<std::string> kRecordKeys = {"started_at", "ended_at", "minutes"};
 

@@ -19,7 +19,10 @@ constexpr const char* kDefaultSettingsFile = R"({
   "pomodoro_focus_minutes": 25,
   "pomodoro_break_minutes": 5,
   "theme_mode": "dark",
-  "ui_density": "compact"
+  "ui_density": "compact",
+  "lock_behavior": "keep_awake",
+  "nudge_only_when_idle": false,
+  "start_hidden": false
 })";
 
 }  // namespace lumivo::testing

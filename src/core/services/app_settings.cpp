@@ -31,6 +31,18 @@ void forEachField(Settings& s, Visit&& visit) {
     visit("ui_density", s.uiDensity);
 }
 
+// Appended after the first sixteen, in the order they were added.
+template <class Settings, class Visit>
+void forEachAddedField(Settings& s, Visit&& visit) {
+    visit("lock_behavior", s.lockBehavior);
+    visit("nudge_only_when_idle", s.nudgeOnlyWhenIdle);
+    visit("start_hidden", s.startHidden);
+}
+
+bool isKnownLockBehavior(const std::string& value) {
+    return value == "keep_awake" || value == "pause" || value == "end";
+}
+
 void readField(const ordered_json& value, const char* key, std::int64_t& field) {
     field = integerPartOf(value, key);
 }
@@ -53,12 +65,25 @@ AppSettings AppSettings::fromJson(const ordered_json& object) {
         const auto found = object.find(key);
         if (found != object.end() && !found->is_null()) readField(*found, key, field);
     });
+    forEachAddedField(settings, [&object](const char* key, auto& field) {
+        const auto found = object.find(key);
+        if (found == object.end()) return;
+        try {
+            readField(*found, key, field);
+        } catch (const UnreadableJson&) {
+            // The field keeps its default.
+        }
+    });
+    if (!isKnownLockBehavior(settings.lockBehavior))
+        settings.lockBehavior = AppSettings{}.lockBehavior;
     return settings;
 }
 
 ordered_json AppSettings::toJson() const {
     ordered_json object = ordered_json::object();
-    forEachField(*this, [&object](const char* key, const auto& field) { object[key] = field; });
+    const auto write = [&object](const char* key, const auto& field) { object[key] = field; };
+    forEachField(*this, write);
+    forEachAddedField(*this, write);
     return object;
 }
 

@@ -9,6 +9,7 @@
 #include "core/ports/awake_primitives.h"
 #include "core/ports/clock.h"
 #include "core/ports/scheduler.h"
+#include "core/services/session_origin.h"
 
 namespace lumivo {
 
@@ -17,6 +18,7 @@ class SettingsService;
 struct TurnOffOptions {
     bool silent = false;     // no "OFF" status line
     bool switching = false;  // a new session follows at once: no onSessionEnded
+    const char* status = "OFF";  // the status line reported, unless silent
 };
 
 // The awake engine: on/off state, the periodic tick that keeps the machine awake, the auto-off,
@@ -32,7 +34,7 @@ public:
     LumivoService& operator=(const LumivoService&) = delete;
 
     void toggle(std::int64_t minutes);
-    void turnOn(std::int64_t minutes);
+    void turnOn(std::int64_t minutes, SessionOrigin origin = {});
     void turnOff(TurnOffOptions options = {});
 
     int intervalSeconds() const;
@@ -48,6 +50,8 @@ public:
     std::optional<TimePoint> sessionStart() const { return _sessionStart; }
     std::optional<TimePoint> autoOffAt() const { return _autoOffAt; }
     std::int64_t sessionMinutes() const { return _sessionMinutes; }
+    // The running session's origin; the default one while off.
+    const SessionOrigin& origin() const { return _origin; }
     bool stillOnNotified() const { return _stillOnNotified; }
     std::optional<TimePoint> taskEndsAt() const { return _taskEndsAt; }
 
@@ -75,6 +79,7 @@ private:
     std::optional<TimePoint> _sessionStart;
     std::optional<TimePoint> _autoOffAt;
     std::int64_t _sessionMinutes = 0;
+    SessionOrigin _origin;
     bool _stillOnNotified = false;
     std::optional<TimePoint> _taskEndsAt;
     ScheduledTimer _tickTimer;
