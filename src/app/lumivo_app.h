@@ -49,8 +49,8 @@ public:
     // the history written before this returns.
     void onSessionEnding();
     void onTrayIconMouseDown();
-    // "show", "toggle", "on30", "on60", "onUntil", "options" or "quit"; any other key does
-    // nothing.
+    // "show", "toggle", "on30", "on60", "onUntil", "options", "history" (shows the window with
+    // the history open) or "quit"; any other key does nothing.
     void onTrayMenuItemClick(const std::string& item);
 
 private:

@@ -88,7 +88,9 @@ std::vector<std::string> keysOf(const ordered_json& object) {
                << "history file holds " << records.size() << " records, memory " << expected.size();
     }
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (!records[i].is_object() || keysOf(records[i]) != kRecordKeys ||
+        std::vector<std::string> keys = kRecordKeys;
+        if (expected[i].source) keys.push_back("source");
+        if (!records[i].is_object() || keysOf(records[i]) != keys ||
             records[i] != expected[i].toJson()) {
             return ::testing::AssertionFailure()
                    << "record " << i << " on disk " << records[i].dump() << " != in memory "
