@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,9 @@ public:
     void onTrayIconMouseDown();
     // "show", "toggle", "on30", "on60", "onUntil" or "quit"; any other key does nothing.
     void onTrayMenuItemClick(const std::string& item);
+
+    // The time of day or the time zone changed, or the PC woke from sleep.
+    std::function<void()> onClockChangeOrWake;
 
 private:
     static WNDCLASSEXW _windowDescription(HBRUSH background);
