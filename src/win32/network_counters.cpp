@@ -1,10 +1,13 @@
 #include "win32/network_counters.h"
 
-// winsock2 before windows.h, and both before the IP helper.
+// In this order: the IP helper declares the interface table only after the IP definitions.
+// clang-format off
+#include <winsock2.h>
+#include <ws2ipdef.h>
+#include <windows.h>
 #include <iphlpapi.h>
 #include <netioapi.h>
-#include <windows.h>
-#include <winsock2.h>
+// clang-format on
 
 #include <stdexcept>
 #include <string>

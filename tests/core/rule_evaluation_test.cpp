@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,24 @@ TEST(LocalTime, FollowsTheZoneAcrossItsSpringChange) {
     }
 }
 #endif
+
+TEST(RuleSettings, TypedTimesAndProgramListsReadAsTheSettingsKeepThem) {
+    const struct {
+        const char* typed;
+        std::optional<std::string> kept;
+    } times[] = {{"9", "09:00"},     {" 9:5 ", "09:05"}, {"17:30", "17:30"}, {"0:00", "00:00"},
+                 {"23:59", "23:59"}, {"24:00", std::nullopt}, {"9:60", std::nullopt},
+                 {"", std::nullopt}, {"9:", std::nullopt}, {"930", std::nullopt},
+                 {"-1:00", std::nullopt}, {"9:00 pm", std::nullopt}};
+    for (const auto& t : times) EXPECT_EQ(typedTimeOfDay(t.typed), t.kept) << t.typed;
+
+    EXPECT_EQ(typedProgramList(" obs64.exe,vlc.exe , ,,C:\\Games\\game.exe\t"),
+              (std::vector<std::string>{"obs64.exe", "vlc.exe", "C:\\Games\\game.exe"}));
+    EXPECT_TRUE(typedProgramList("  ").empty());
+    EXPECT_EQ(programListText({"obs64.exe", "vlc.exe"}), "obs64.exe, vlc.exe");
+    EXPECT_EQ(typedProgramList(programListText({"a b.exe", "c.exe"})),
+              (std::vector<std::string>{"a b.exe", "c.exe"}));
+}
 
 TEST(RuleSettings, OutOfRangeFieldsTakeTheirOwnDefaults) {
     RuleSettings settings{.scheduleEnabled = true,

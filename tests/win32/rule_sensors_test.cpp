@@ -54,7 +54,9 @@ TEST(RuleSensors, CountersMoveForwardBetweenReadings) {
     EXPECT_LE(second.cpu->idle, second.cpu->total);
     for (const InterfaceOctets& now : second.interfaces) {
         for (const InterfaceOctets& then : first.interfaces) {
-            if (then.id == now.id) EXPECT_GE(now.octets, then.octets);
+            if (then.id == now.id) {
+                EXPECT_GE(now.octets, then.octets);
+            }
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,15 @@ void keepRuleSettingsInRange(RuleSettings& settings);
 
 // "HH:MM" (two digits each, 00:00 … 23:59) as minutes after midnight; -1 for anything else.
 int minuteOfDayFrom(const std::string& text);
+
+// What the user typed for a time of day, as the settings keep it: "9", "9:5", "09:05" and
+// " 9:05 " all give "09:05"; none when it is no time of day.
+std::optional<std::string> typedTimeOfDay(const std::string& typed);
+
+// A typed, comma-separated list of program names, each trimmed, empty ones dropped.
+std::vector<std::string> typedProgramList(const std::string& typed);
+// The list as it is shown for typing: "obs64.exe, vlc.exe".
+std::string programListText(const std::vector<std::string>& programs);
 
 // Monday = 0 … Sunday = 6 for "mon" … "sun"; -1 for anything else.
 int weekdayNamed(const std::string& name);
