@@ -316,6 +316,13 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             // Only once the session really ends: a cancelled sign-out leaves everything running.
             if (wp) onSessionEnding();
             return 0;
+        case WM_TIMECHANGE:
+            if (onClockChangeOrWake) onClockChangeOrWake();
+            return 0;
+        case WM_POWERBROADCAST:
+            if ((wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND) && onClockChangeOrWake)
+                onClockChangeOrWake();
+            return TRUE;
         case WM_SHOWWINDOW:
             // The page stood still while hidden; it catches up before it appears.
             if (wp) _rebuildPage();
