@@ -167,6 +167,7 @@ void LumivoApp::_rebuildTrayMenu() {
         {"on60", L"Turn on 1 hour"},
         {"onUntil", L"Turn on until off"},
         TrayMenuItem::separator(),
+        {"options", L"Options\u2026"},
         {"history", L"History"},
         {"quit", L"Quit"},
     }));
@@ -238,6 +239,9 @@ void LumivoApp::onTrayMenuItemClick(const std::string& item) {
         _turnOnPreset(60);
     } else if (item == "onUntil") {
         _turnOnPreset(0);
+    } else if (item == "options") {
+        _showAndFocus();
+        if (_page) _page->openOptions();
     } else if (item == "history") {
         _showAndFocus();
         if (_page) _page->openHistory();
@@ -312,6 +316,13 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             // Only once the session really ends: a cancelled sign-out leaves everything running.
             if (wp) onSessionEnding();
             return 0;
+        case WM_TIMECHANGE:
+            if (onClockChangeOrWake) onClockChangeOrWake();
+            return 0;
+        case WM_POWERBROADCAST:
+            if ((wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND) && onClockChangeOrWake)
+                onClockChangeOrWake();
+            return TRUE;
         case WM_SHOWWINDOW:
             // The page stood still while hidden; it catches up before it appears.
             if (wp) _rebuildPage();

@@ -48,6 +48,10 @@ HomePage::State::State(HWND parent, SettingsService& settings, LumivoService& se
       _updates(updates) {
     _createWindow(parent);
     _dialogs = std::make_unique<DialogStack>(_window.get());
+    _options = std::make_unique<OptionsDialog>(
+        *_dialogs, OptionsDialog::Services{
+                       _s(), [this] { return _saveSettings(); },
+                       [this](bool startHidden) { return _writeRunValue(true, startHidden); }});
     _initState();
 }
 
@@ -208,6 +212,8 @@ void HomePage::rebuild() { _state->refresh(); }
 bool HomePage::handleDialogMessage(MSG& message) { return _state->handleDialogMessage(message); }
 
 void HomePage::focusFirstControl() { _state->focusFirstControl(); }
+
+void HomePage::openOptions() { _state->openOptions(); }
 
 void HomePage::openHistory() { _state->openHistory(); }
 

@@ -14,6 +14,7 @@
 #include "ui/history/history_view.h"
 #include "ui/home_page.h"
 #include "ui/logo_image.h"
+#include "ui/options/options_dialog.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/num_field.h"
 #include "ui/widgets/pill_toggle.h"
@@ -37,6 +38,7 @@ public:
     void refresh();
     bool handleDialogMessage(MSG& message);
     void focusFirstControl();
+    void openOptions() { _options->open(); }
     void openHistory();
     // Keeps the page's UI state and hands a change on to every window inside the page.
     void updateUiState(WPARAM change);
@@ -82,6 +84,9 @@ private:
     void _storeControlFields();
     void _saveControlFields();
     void _onStartup(bool value);
+    // Brings the Run value in line; a refusal of the registry is shown in a notice and yields
+    // false.
+    bool _writeRunValue(bool startWithWindows, bool startHidden);
 
     // Task timer panel (task_timer_panel.cpp).
     // The look of a small panel button; its size is the layout's.
@@ -132,6 +137,7 @@ private:
     LogoImage _logo;  // before the window: painted for as long as the window lives
     win32::UniqueWindow _window;
     std::unique_ptr<DialogStack> _dialogs;
+    std::unique_ptr<OptionsDialog> _options;
     WORD _uiState = UISF_HIDEFOCUS;  // focus cues show once the keyboard is used
     std::unique_ptr<FlatButton> _powerButton;
     std::unique_ptr<NumField> _nudge;
@@ -152,6 +158,7 @@ private:
     std::unique_ptr<FileDialog> _systemFileDialog;
     FileDialog* _fileDialog = nullptr;  // the system's, or a test's
     std::unique_ptr<FlatButton> _quitButton;
+    std::unique_ptr<FlatButton> _optionsButton;
     std::unique_ptr<FlatButton> _privacyButton;
     std::unique_ptr<FlatButton> _termsButton;
     std::unique_ptr<FlatButton> _updateButton;

@@ -62,6 +62,8 @@ void HomePage::State::_createControls() {
     _createTaskTimerPanel();
     _quitButton = footerButton(page, page_ids::kQuitButton, L"QUIT");
     _quitButton->onClick = [this] { _onQuit(); };
+    _optionsButton = footerButton(page, page_ids::kOptionsButton, L"OPTIONS");
+    _optionsButton->onClick = [this] { openOptions(); };
     _historyButton = footerButton(page, page_ids::kHistoryButton, L"HISTORY");
     _historyButton->onClick = [this] { openHistory(); };
     _privacyButton = footerButton(page, page_ids::kPrivacyButton, L"Privacy");
@@ -96,8 +98,8 @@ void HomePage::State::_layoutControls() {
 
     RECT slot = layout::kFooterRow;
     for (FlatButton* button :
-         {_quitButton.get(), _historyButton.get(), _privacyButton.get(), _termsButton.get(),
-          _updateButton.get()}) {
+         {_quitButton.get(), _optionsButton.get(), _historyButton.get(), _privacyButton.get(),
+          _termsButton.get(), _updateButton.get()}) {
         slot.right = slot.left + button->naturalWidth96();
         button->place(slot, dpi);
         slot.left = slot.right + 4;

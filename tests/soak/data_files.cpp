@@ -31,6 +31,17 @@ const std::vector<std::string> kSettingsKeys = {
     "lock_behavior",
     "nudge_only_when_idle",
     "start_hidden",
+    "rule_schedule_enabled",
+    "rule_schedule_days",
+    "rule_schedule_from",
+    "rule_schedule_to",
+    "rule_apps_enabled",
+    "rule_apps",
+    "rule_activity_enabled",
+    "rule_activity_network_kbps",
+    "rule_activity_cpu_percent",
+    "rule_activity_quiet_minutes",
+    "rules_only_on_ac",
 };
 const std::vector<std::string> kRecordKeys = {"started_at", "ended_at", "minutes"};
 
