@@ -62,8 +62,8 @@ int runLumivo() {
     lumivo::LumivoService service(settings, clock, dispatcher, awake);
     lumivo::win32::SystemRuleSensors ruleSensors;
     lumivo::AutomaticSessions rules(settings, service, dispatcher, clock, ruleSensors);
-    rules.onSessionStarted = [](const lumivo::SessionOrigin&) {
-        lumivo::AnalyticsService::instance().sessionStarted();
+    rules.onSessionStarted = [](const lumivo::SessionOrigin& origin) {
+        lumivo::AnalyticsService::instance().sessionStarted(origin.source);
     };
     service.onSessionEnded = [&rules] {
         recordEndedSession();
