@@ -1,5 +1,6 @@
 #include "core/history_texts.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lumivo {
@@ -73,6 +74,11 @@ std::string sessionRowText(const SessionRecord& record, const LocalCalendar& cal
         clockText(end) + " " + kMiddleDot + " " +
         std::to_string(std::chrono::floor<std::chrono::minutes>(sessionLength(record)).count()) +
         " min";
+    if (record.source) {
+        std::string source(sessionSourceName(*record.source));
+        std::replace(source.begin(), source.end(), '_', ' ');
+        text += std::string(" ") + kMiddleDot + " " + source;
+    }
     return text;
 }
 

@@ -25,7 +25,7 @@ std::string weekTotalText(const HistorySummary& summary);
 // "Longest session: 5 h 12 min, Mon 3 Mar", or "Longest session: none yet".
 std::string longestSessionText(const HistorySummary& summary, const LocalCalendar& calendar);
 // "Mon 3 Mar 09:30 – 12:42 · 192 min", with the end's day when it differs from the start's,
-// and how the session started when the record knows it.
+// and how the session started when the record knows it (" · command line").
 std::string sessionRowText(const SessionRecord& record, const LocalCalendar& calendar);
 
 }  // namespace lumivo

@@ -46,6 +46,8 @@ public:
     void focusFirstControl();
     // Opens the Options dialog over the page (the footer's OPTIONS and the tray's "Options…").
     void openOptions();
+    // Opens the history of finished sessions over the page (or brings it up to date).
+    void openHistory();
 
     // The power, status and task lines as shown.
     const std::string& powerLine() const;

@@ -11,6 +11,7 @@
 #include "core/services/app_settings.h"
 #include "core/services/update_service.h"
 #include "ui/dialogs/dialog_stack.h"
+#include "ui/history/history_view.h"
 #include "ui/home_page.h"
 #include "ui/logo_image.h"
 #include "ui/options/options_dialog.h"
@@ -38,6 +39,7 @@ public:
     bool handleDialogMessage(MSG& message);
     void focusFirstControl();
     void openOptions() { _options->open(); }
+    void openHistory();
     // Keeps the page's UI state and hands a change on to every window inside the page.
     void updateUiState(WPARAM change);
     WORD uiState() const { return _uiState; }
@@ -113,6 +115,11 @@ private:
     void _onTaskDone();
     void _showTaskDoneNotice();
 
+    // History (page_history.cpp).
+    void _syncHistory();
+    // The dialog or history view that has the keyboard, none when the page itself has it.
+    HWND _modalTop() const;
+
     // Updates (page_updates.cpp).
     void _checkForUpdates();
     void _promptUpdate(const UpdateInfo& info);
@@ -155,6 +162,8 @@ private:
     std::unique_ptr<FlatButton> _privacyButton;
     std::unique_ptr<FlatButton> _termsButton;
     std::unique_ptr<FlatButton> _updateButton;
+    std::unique_ptr<FlatButton> _historyButton;
+    std::unique_ptr<HistoryView> _history;       // made when first opened
     std::optional<UpdateInfo> _availableUpdate;  // a newer release that the check found
     std::unique_ptr<UpdateService> _updateCheck;
     ScheduledTimer _timer;

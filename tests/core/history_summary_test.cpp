@@ -48,7 +48,7 @@ local_seconds localTime(year_month_day date, minutes timeOfDay) {
 SessionRecord session(const LocalCalendar& calendar, local_seconds start, local_seconds end,
                       std::int64_t storedMinutes = 0) {
     return SessionRecord{DateTime{calendar.toInstant(start)}, DateTime{calendar.toInstant(end)},
-                         storedMinutes};
+                         storedMinutes, std::nullopt};
 }
 
 // The chart's days that are not empty.
@@ -206,6 +206,10 @@ TEST(HistoryTexts, SayDurationsDaysAndSessionsInTheUsersWords) {
         session(calendar, localTime(kToday, 9h + 30min), localTime(kToday, 12h + 42min));
     EXPECT_EQ(sessionRowText(sameDay, calendar),
               "Wed 12 Mar 09:30 \xE2\x80\x93 12:42 \xC2\xB7 192 min");
+    auto started = sameDay;
+    started.source = SessionSource::commandLine;
+    EXPECT_EQ(sessionRowText(started, calendar),
+              "Wed 12 Mar 09:30 \xE2\x80\x93 12:42 \xC2\xB7 192 min \xC2\xB7 command line");
     const auto overnight =
         session(calendar, localTime(kToday, 23h + 30min), localTime(2025y / March / 13, 42min));
     EXPECT_EQ(sessionRowText(overnight, calendar),

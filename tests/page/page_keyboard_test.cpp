@@ -33,7 +33,7 @@ std::vector<TabOrderCase> tabOrderCases() {
     const std::vector<int> tail{
         ids::kStillOnField,    ids::kTaskMinutesField, ids::kTimerSoundToggle, ids::kMusicButton,
         ids::kTestSoundButton, ids::kStartTaskButton,  ids::kStopTaskButton,   ids::kQuitButton,
-        ids::kOptionsButton,   ids::kPrivacyButton,    ids::kTermsButton};
+        ids::kOptionsButton,   ids::kHistoryButton,    ids::kPrivacyButton,    ids::kTermsButton};
     std::vector<int> withBelow = head;
     withBelow.push_back(ids::kBatteryPercentField);
     withBelow.insert(withBelow.end(), tail.begin(), tail.end());

@@ -54,6 +54,8 @@ public:
     void clearTaskTimer();
 
     bool isOn() const { return _isOn; }
+    // The engine's time, for views that must agree with its status line.
+    const Clock& clock() const { return _clock; }
     std::optional<TimePoint> sessionStart() const { return _sessionStart; }
     std::optional<TimePoint> autoOffAt() const { return _autoOffAt; }
     std::int64_t sessionMinutes() const { return _sessionMinutes; }
