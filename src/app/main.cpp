@@ -9,10 +9,12 @@
 #include "app/lumivo_app.h"
 #include "app/single_instance.h"
 #include "app/system_services.h"
+#include "core/policy/managed_policies.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
 #include "win32/dispatcher.h"
+#include "win32/policy_registry.h"
 #include "win32/sentry_bootstrap.h"
 #include "win32/unhandled_error.h"
 #include "win32/wide_text.h"
@@ -32,6 +34,12 @@ void recordEndedSession() {
         // The record stays in memory and is written with the next session.
         OutputDebugStringA(error.what());
     }
+}
+
+// An ignored policy value: the debugger output always hears of it, crash reporting when it is on.
+void reportPolicyProblem(const std::string& problem) {
+    OutputDebugStringW((L"Lumivo: " + lumivo::win32::widen(problem) + L"\n").c_str());
+    lumivo::captureError(std::make_exception_ptr(lumivo::InvalidPolicyValue(problem)));
 }
 
 int runLumivo() {
@@ -55,14 +63,24 @@ int runLumivo() {
     }
     lumivo::AnalyticsService::instance().load();
 
+    // Before crash reporting, which an organisation can turn off.
+    lumivo::ManagedPolicies policies([] { return lumivo::win32::readPolicyRegistry(); });
+    lumivo::CrashReportingSwitch crashReporting;
+    const auto allowCrashReporting = [&] {
+        crashReporting.allow(!policies.effective().crashReportingDisabled());
+    };
+    allowCrashReporting();
+    policies.reportProblemsTo(reportPolicyProblem);
+
     lumivo::SystemClock clock;
     lumivo::win32::Win32Awake awake;
-    lumivo::LumivoService service(settings, clock, dispatcher, awake);
+    lumivo::LumivoService service(settings, clock, dispatcher, awake, policies);
     service.onSessionEnded = recordEndedSession;
 
     const lumivo::SystemServices system(dispatcher);
-    lumivo::LumivoApp app(settings, service, dispatcher, &system.updates());
-    return lumivo::bootstrapSentry([&app] { return app.run(); });
+    lumivo::LumivoApp app(settings, service, dispatcher, &system.updates(), &policies);
+    app.onPoliciesChanged = allowCrashReporting;
+    return app.run();
 }
 
 }  // namespace

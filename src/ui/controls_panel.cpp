@@ -62,6 +62,7 @@ void HomePage::State::_saveControlFields() {
 }
 
 void HomePage::State::_onStartup(bool value) {
+    if (_policy().startWithWindows) return;  // the organisation's to decide
     try {
         _startup.setEnabled(value);
     } catch (const std::runtime_error& error) {
