@@ -13,9 +13,11 @@
 #include "core/services/app_settings.h"
 #include "core/services/update_service.h"
 #include "ui/dialogs/dialog_stack.h"
+#include "ui/history/history_view.h"
 #include "ui/home_page.h"
 #include "ui/home_page_layout.h"
 #include "ui/logo_image.h"
+#include "ui/options/options_dialog.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/num_field.h"
 #include "ui/widgets/pill_toggle.h"
@@ -41,6 +43,8 @@ public:
     bool handleDialogMessage(MSG& message);
     void focusFirstControl();
     void applyPolicies();
+    void openOptions() { _options->open(); }
+    void openHistory();
     // Keeps the page's UI state and hands a change on to every window inside the page.
     void updateUiState(WPARAM change);
     WORD uiState() const { return _uiState; }
@@ -85,6 +89,9 @@ private:
     void _storeControlFields();
     void _saveControlFields();
     void _onStartup(bool value);
+    // Brings the Run value in line; a refusal of the registry is shown in a notice and yields
+    // false.
+    bool _writeRunValue(bool startWithWindows, bool startHidden);
 
     // What the organisation's policies lock or narrow (page_policies.cpp).
     const EffectivePolicies& _policy() const { return _policies.effective(); }
@@ -120,6 +127,11 @@ private:
     void _onTaskDone();
     void _showTaskDoneNotice();
 
+    // History (page_history.cpp).
+    void _syncHistory();
+    // The dialog or history view that has the keyboard, none when the page itself has it.
+    HWND _modalTop() const;
+
     // Updates (page_updates.cpp).
     void _checkForUpdates();
     void _promptUpdate(const UpdateInfo& info);
@@ -138,6 +150,7 @@ private:
     LogoImage _logo;  // before the window: painted for as long as the window lives
     win32::UniqueWindow _window;
     std::unique_ptr<DialogStack> _dialogs;
+    std::unique_ptr<OptionsDialog> _options;
     WORD _uiState = UISF_HIDEFOCUS;  // focus cues show once the keyboard is used
     std::unique_ptr<FlatButton> _powerButton;
     std::unique_ptr<NumField> _nudge;
@@ -162,9 +175,12 @@ private:
     // blank where the organisation has no say.
     std::array<std::wstring, page_layout::kControlsRows> _managedNotes;
     std::unique_ptr<FlatButton> _quitButton;
+    std::unique_ptr<FlatButton> _optionsButton;
     std::unique_ptr<FlatButton> _privacyButton;
     std::unique_ptr<FlatButton> _termsButton;
     std::unique_ptr<FlatButton> _updateButton;
+    std::unique_ptr<FlatButton> _historyButton;
+    std::unique_ptr<HistoryView> _history;       // made when first opened
     std::optional<UpdateInfo> _availableUpdate;  // a newer release that the check found
     std::unique_ptr<UpdateService> _updateCheck;
     bool _updateCheckSkipped = false;  // the organisation's policy was against it

@@ -52,7 +52,7 @@ void HomePage::State::_enforceStartupPolicy() {
     if (!forced && !_startupForced) return;
     _startupForced = forced.has_value();
     try {
-        _startup.setEnabled(forced.value_or(_s().startWithWindows));
+        _startup.setEnabled(forced.value_or(_s().startWithWindows), _s().startHidden);
     } catch (const std::exception& error) {
         // Nothing the user could do about it: the organisation decided. It is reported instead.
         ::OutputDebugStringW((L"Lumivo: Start with Windows policy not applied: " +

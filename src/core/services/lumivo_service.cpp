@@ -1,6 +1,7 @@
 #include "core/services/lumivo_service.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/services/settings_service.h"
 
@@ -41,9 +42,10 @@ void LumivoService::toggle(std::int64_t minutes) {
     }
 }
 
-void LumivoService::turnOn(std::int64_t minutes) {
+void LumivoService::turnOn(std::int64_t minutes, SessionOrigin origin) {
     turnOff({.silent = true, .switching = true});
     _isOn = true;
+    _origin = std::move(origin);
     _stillOnNotified = false;
     _sessionStart = _clock.now();
     _requestedMinutes = minutes;
@@ -68,8 +70,10 @@ void LumivoService::turnOff(TurnOffOptions options) {
     _sessionMinutes = 0;
     _awake.setLumivo(false);
     if (wasOn && !options.switching && onSessionEnded) onSessionEnded();
+    // After onSessionEnded, which may still ask where the session came from.
+    _origin = {};
     if (options.silent) return;
-    _emit("OFF");
+    _emit(options.status);
 }
 
 void LumivoService::applyPolicies() {
@@ -118,7 +122,7 @@ std::string LumivoService::buildStatus() const {
                                        : std::chrono::system_clock::duration::zero();
     std::string status = "ON - Awake " + _fmt(elapsed);
     if (_sessionMinutes >= 1) status += " - auto-off " + std::to_string(_sessionMinutes) + "m";
-    return status;
+    return status + _origin.statusSuffix;
 }
 
 void LumivoService::_tick() {

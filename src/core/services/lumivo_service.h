@@ -10,6 +10,7 @@
 #include "core/ports/awake_primitives.h"
 #include "core/ports/clock.h"
 #include "core/ports/scheduler.h"
+#include "core/services/session_origin.h"
 
 namespace lumivo {
 
@@ -18,6 +19,7 @@ class SettingsService;
 struct TurnOffOptions {
     bool silent = false;     // no "OFF" status line
     bool switching = false;  // a new session follows at once: no onSessionEnded
+    const char* status = "OFF";  // the status line reported, unless silent
 };
 
 // The awake engine: on/off state, the periodic tick that keeps the machine awake, the auto-off,
@@ -35,7 +37,7 @@ public:
     LumivoService& operator=(const LumivoService&) = delete;
 
     void toggle(std::int64_t minutes);
-    void turnOn(std::int64_t minutes);
+    void turnOn(std::int64_t minutes, SessionOrigin origin = {});
     void turnOff(TurnOffOptions options = {});
 
     // The policies in force changed: a running session gets the new session limit at once
@@ -52,9 +54,13 @@ public:
     void clearTaskTimer();
 
     bool isOn() const { return _isOn; }
+    // The engine's time, for views that must agree with its status line.
+    const Clock& clock() const { return _clock; }
     std::optional<TimePoint> sessionStart() const { return _sessionStart; }
     std::optional<TimePoint> autoOffAt() const { return _autoOffAt; }
     std::int64_t sessionMinutes() const { return _sessionMinutes; }
+    // The running session's origin; the default one while off.
+    const SessionOrigin& origin() const { return _origin; }
     bool stillOnNotified() const { return _stillOnNotified; }
     std::optional<TimePoint> taskEndsAt() const { return _taskEndsAt; }
 
@@ -87,6 +93,7 @@ private:
     std::optional<TimePoint> _autoOffAt;
     std::int64_t _requestedMinutes = 0;  // what the session was turned on for; 0: until off
     std::int64_t _sessionMinutes = 0;    // that, within the organisation's session limit
+    SessionOrigin _origin;
     bool _stillOnNotified = false;
     std::optional<TimePoint> _taskEndsAt;
     ScheduledTimer _tickTimer;
