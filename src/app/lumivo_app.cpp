@@ -11,6 +11,7 @@
 #include "app/single_instance.h"
 #include "app/tray_icon.h"
 #include "app/tray_menu.h"
+#include "core/policy/managed_policies.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
@@ -46,6 +47,12 @@ HICON appIcon(int metric) {
                                          IMAGE_ICON, size, size, LR_SHARED));
 }
 
+// What Windows broadcasts after a Group Policy refresh.
+bool isPolicyChange(LPARAM lp) {
+    const auto* area = reinterpret_cast<const wchar_t*>(lp);
+    return area && _wcsicmp(area, L"Policy") == 0;
+}
+
 }  // namespace
 
 WNDCLASSEXW LumivoApp::_windowDescription(HBRUSH background) {
@@ -60,17 +67,18 @@ WNDCLASSEXW LumivoApp::_windowDescription(HBRUSH background) {
 }
 
 LumivoApp::LumivoApp(SettingsService& settings, LumivoService& service, Scheduler& scheduler,
-                     const UpdateEnvironment* updates)
+                     const UpdateEnvironment* updates, ManagedPolicies* policies)
     : _settings(settings),
       _service(service),
       _scheduler(scheduler),
+      _policies(policies),
       _background(CreateSolidBrush(toColorRef(Brand::background))),
       _windowClass(_windowDescription(_background.get())) {
     _createWindow();
     const HWND window = _window.get();
-    _page = std::make_unique<HomePage>(window, settings, service, scheduler,
-                                       [window] { PostMessageW(window, kMsgQuit, 0, 0); },
-                                       updates);
+    _page = std::make_unique<HomePage>(
+        window, settings, service, scheduler, [window] { PostMessageW(window, kMsgQuit, 0, 0); },
+        updates, policies);
 }
 
 LumivoApp::~LumivoApp() = default;
@@ -228,6 +236,13 @@ void LumivoApp::onSessionEnding() {
 
 void LumivoApp::onTrayIconMouseDown() { _showAndFocus(); }
 
+void LumivoApp::onPolicyChange() {
+    if (!_policies || !_policies->refresh()) return;
+    _service.applyPolicies();
+    if (_page) _page->applyPolicies();
+    if (onPoliciesChanged) onPoliciesChanged();
+}
+
 void LumivoApp::onTrayMenuItemClick(const std::string& item) {
     if (item == "show") {
         _showAndFocus();
@@ -309,6 +324,9 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case WM_CLOSE:
             onWindowClose();
             return 0;
+        case WM_SETTINGCHANGE:
+            if (isPolicyChange(lp)) onPolicyChange();
+            return DefWindowProcW(hwnd, message, wp, lp);
         case WM_QUERYENDSESSION:
             // Lumivo never holds up a sign-out or a shutdown.
             return TRUE;

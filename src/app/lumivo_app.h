@@ -16,6 +16,7 @@ class SettingsService;
 class LumivoService;
 class Scheduler;
 class HomePage;
+class ManagedPolicies;
 struct UpdateEnvironment;
 class TrayIcon;
 struct ThemeData;
@@ -28,9 +29,10 @@ public:
     static constexpr const wchar_t* kWindowClassName = L"LumivoMainWindow";
 
     // Creates the (hidden) window with the page in it. With `updates` (which must outlive the
-    // app) the page checks for a newer release.
+    // app) the page checks for a newer release. With `policies` (which must outlive the app)
+    // the organisation's policies apply, and are read again when Windows says they changed.
     LumivoApp(SettingsService& settings, LumivoService& service, Scheduler& scheduler,
-              const UpdateEnvironment* updates = nullptr);
+              const UpdateEnvironment* updates = nullptr, ManagedPolicies* policies = nullptr);
     ~LumivoApp();
     LumivoApp(const LumivoApp&) = delete;
     LumivoApp& operator=(const LumivoApp&) = delete;
@@ -41,6 +43,9 @@ public:
     // show(), then runs the message loop until the window is destroyed.
     int run();
 
+    // Told after a policy change has reached the engine and the page.
+    std::function<void()> onPoliciesChanged;
+
     // Null once the program has quit.
     HWND window() const { return _window.get(); }
 
@@ -50,6 +55,9 @@ public:
     // the history written before this returns.
     void onSessionEnding();
     void onTrayIconMouseDown();
+    // Windows says the policies changed (WM_SETTINGCHANGE "Policy", after a Group Policy
+    // refresh): they are read again, and what changed applies at once.
+    void onPolicyChange();
     // "show", "toggle", "on30", "on60", "onUntil", "options", "history" (shows the window with
     // the history open) or "quit"; any other key does nothing.
     void onTrayMenuItemClick(const std::string& item);
@@ -81,6 +89,7 @@ private:
     SettingsService& _settings;
     LumivoService& _service;
     Scheduler& _scheduler;
+    ManagedPolicies* _policies;
     win32::UniqueBrush _background;
     win32::WindowClass _windowClass;  // outlives the window
     std::unique_ptr<HomePage> _page;

@@ -9,11 +9,13 @@
 #include "app/lumivo_app.h"
 #include "app/single_instance.h"
 #include "app/system_services.h"
+#include "core/policy/managed_policies.h"
 #include "core/rules/automatic_sessions.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
 #include "win32/dispatcher.h"
+#include "win32/policy_registry.h"
 #include "win32/sentry_bootstrap.h"
 #include "win32/system_rule_sensors.h"
 #include "win32/unhandled_error.h"
@@ -34,6 +36,12 @@ void recordEndedSession() {
         // The record stays in memory and is written with the next session.
         OutputDebugStringA(error.what());
     }
+}
+
+// An ignored policy value: the debugger output always hears of it, crash reporting when it is on.
+void reportPolicyProblem(const std::string& problem) {
+    OutputDebugStringW((L"Lumivo: " + lumivo::win32::widen(problem) + L"\n").c_str());
+    lumivo::captureError(std::make_exception_ptr(lumivo::InvalidPolicyValue(problem)));
 }
 
 int runLumivo() {
@@ -57,11 +65,20 @@ int runLumivo() {
     }
     lumivo::AnalyticsService::instance().load();
 
+    // Before crash reporting, which an organisation can turn off.
+    lumivo::ManagedPolicies policies([] { return lumivo::win32::readPolicyRegistry(); });
+    lumivo::CrashReportingSwitch crashReporting;
+    const auto allowCrashReporting = [&] {
+        crashReporting.allow(!policies.effective().crashReportingDisabled());
+    };
+    allowCrashReporting();
+    policies.reportProblemsTo(reportPolicyProblem);
+
     lumivo::SystemClock clock;
     lumivo::win32::Win32Awake awake;
-    lumivo::LumivoService service(settings, clock, dispatcher, awake);
+    lumivo::LumivoService service(settings, clock, dispatcher, awake, policies);
     lumivo::win32::SystemRuleSensors ruleSensors;
-    lumivo::AutomaticSessions rules(settings, service, dispatcher, clock, ruleSensors);
+    lumivo::AutomaticSessions rules(settings, service, dispatcher, clock, ruleSensors, policies);
     rules.onSessionStarted = [](const lumivo::SessionOrigin&) {
         lumivo::AnalyticsService::instance().sessionStarted();
     };
@@ -71,11 +88,15 @@ int runLumivo() {
     };
 
     const lumivo::SystemServices system(dispatcher);
-    lumivo::LumivoApp app(settings, service, dispatcher, &system.updates());
+    lumivo::LumivoApp app(settings, service, dispatcher, &system.updates(), &policies);
     app.onClockChangeOrWake = [&rules] { rules.evaluateNow(); };
+    app.onPoliciesChanged = [&] {
+        allowCrashReporting();
+        rules.evaluateNow();
+    };
     // Once the loop runs, so that a rule that holds at start-up shows on the page.
     dispatcher.post([&rules] { rules.evaluateNow(); });
-    return lumivo::bootstrapSentry([&app] { return app.run(); });
+    return app.run();
 }
 
 }  // namespace

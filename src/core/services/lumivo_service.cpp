@@ -118,8 +118,8 @@ int LumivoService::intervalSeconds() const {
 
 std::string LumivoService::buildStatus() const {
     if (!_isOn) return "OFF";
-    const auto elapsed =
-        _sessionStart ? _clock.now() - *_sessionStart : std::chrono::system_clock::duration::zero();
+    const auto elapsed = _sessionStart ? _clock.now() - *_sessionStart
+                                       : std::chrono::system_clock::duration::zero();
     std::string status = "ON - Awake " + _fmt(elapsed);
     if (_sessionMinutes >= 1) status += " - auto-off " + std::to_string(_sessionMinutes) + "m";
     return status + _origin.statusSuffix;
@@ -167,8 +167,8 @@ bool LumivoService::_checkBattery() {
     if (!settings.batteryAutoOffEnabled || !_isOn) return false;
     const PowerInfo info = _awake.getPowerInfo();
     if (info.onAc || !info.percent) return false;
-    const std::int64_t threshold =
-        std::clamp(settings.batteryThresholdPercent, kMinBatteryThreshold, kMaxBatteryThreshold);
+    const std::int64_t threshold = std::clamp(settings.batteryThresholdPercent,
+                                              kMinBatteryThreshold, kMaxBatteryThreshold);
     if (*info.percent > threshold) return false;
     turnOff({.silent = true});
     _emit("OFF - battery low");
@@ -200,8 +200,7 @@ void LumivoService::pollTaskTimer() {
 
 std::optional<std::string> LumivoService::taskRemainingHms() const {
     if (!_taskEndsAt) return std::nullopt;
-    const auto left =
-        std::max<std::int64_t>(0, duration_cast<seconds>(*_taskEndsAt - _clock.now()).count());
+    const auto left = std::max<std::int64_t>(0, duration_cast<seconds>(*_taskEndsAt - _clock.now()).count());
     return padded(left / 60) + ":" + padded(left % 60);
 }
 
