@@ -62,8 +62,8 @@ int runLumivo() {
     lumivo::LumivoService service(settings, clock, dispatcher, awake);
     lumivo::win32::SystemRuleSensors ruleSensors;
     lumivo::AutomaticSessions rules(settings, service, dispatcher, clock, ruleSensors);
-    rules.onSessionStarted = [](const lumivo::SessionOrigin&) {
-        lumivo::AnalyticsService::instance().sessionStarted();
+    rules.onSessionStarted = [](const lumivo::SessionOrigin& origin) {
+        lumivo::AnalyticsService::instance().sessionStarted(origin.source);
     };
     service.onSessionEnded = [&rules] {
         recordEndedSession();
@@ -72,7 +72,7 @@ int runLumivo() {
 
     const lumivo::SystemServices system(dispatcher);
     lumivo::LumivoApp app(settings, service, dispatcher, &system.updates());
-    app.onClockChangeOrWake = [&rules] { rules.evaluateNow(); };
+    app.onRuleInputsChanged = [&rules] { rules.evaluateNow(); };
     // Once the loop runs, so that a rule that holds at start-up shows on the page.
     dispatcher.post([&rules] { rules.evaluateNow(); });
     return lumivo::bootstrapSentry([&app] { return app.run(); });
