@@ -141,5 +141,27 @@ TEST_F(RulesDialogTest, EveryRuleIsEditedFromTheKeyboardAndSavedAtOnce) {
     EXPECT_TRUE(unhandledErrors.empty());
 }
 
+TEST_F(RulesDialogTest, EveryControlFitsInsideTheWindow) {
+    openRules();
+    RECT client{};
+    GetClientRect(host.get(), &client);
+    const int controls[] = {ids::kScheduleToggle, ids::kFirstDay,       ids::kFirstDay + 6,
+                            ids::kFromField,      ids::kToField,        ids::kAppsToggle,
+                            ids::kAppsField,      ids::kActivityToggle, ids::kNetworkField,
+                            ids::kCpuField,       ids::kQuietField,     ids::kOnlyOnAcToggle};
+    for (const int id : controls) {
+        SCOPED_TRACE(id);
+        const HWND control = dialogControl(id);
+        ASSERT_NE(control, nullptr);
+        RECT bounds{};
+        GetWindowRect(control, &bounds);
+        MapWindowPoints(nullptr, host.get(), reinterpret_cast<POINT*>(&bounds), 2);
+        EXPECT_GE(bounds.left, client.left);
+        EXPECT_GE(bounds.top, client.top);
+        EXPECT_LE(bounds.right, client.right);
+        EXPECT_LE(bounds.bottom, client.bottom);
+    }
+}
+
 }  // namespace
 }  // namespace lumivo::testing
