@@ -19,6 +19,7 @@
 #include "ui/brand_theme.h"
 #include "ui/home_page.h"
 #include "ui/logo_image.h"
+#include "ui/options/rules_dialog.h"
 #include "win32/unhandled_error.h"
 
 namespace lumivo {
@@ -282,6 +283,10 @@ LRESULT CALLBACK LumivoApp::_windowProc(HWND hwnd, UINT message, WPARAM wp, LPAR
 
 LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     if (_tray && _tray->handleMessage(message, wp, lp)) return 0;
+    if (message == rulesChangedMessage() && message != 0) {
+        if (onRuleInputsChanged) onRuleInputsChanged();
+        return 0;
+    }
     if (message == showRunningInstanceMessage() && message != 0) {
         _showAndFocus();
         return 0;
@@ -335,11 +340,11 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             if (wp) onSessionEnding();
             return 0;
         case WM_TIMECHANGE:
-            if (onClockChangeOrWake) onClockChangeOrWake();
+            if (onRuleInputsChanged) onRuleInputsChanged();
             return 0;
         case WM_POWERBROADCAST:
-            if ((wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND) && onClockChangeOrWake)
-                onClockChangeOrWake();
+            if ((wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND) && onRuleInputsChanged)
+                onRuleInputsChanged();
             return TRUE;
         case WM_SHOWWINDOW:
             // The page stood still while hidden; it catches up before it appears.

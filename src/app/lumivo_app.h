@@ -62,8 +62,9 @@ public:
     // the history open) or "quit"; any other key does nothing.
     void onTrayMenuItemClick(const std::string& item);
 
-    // The time of day or the time zone changed, or the PC woke from sleep.
-    std::function<void()> onClockChangeOrWake;
+    // What the rules look at changed outside their own looks: the time of day or the time
+    // zone, a wake from sleep, or the rules themselves.
+    std::function<void()> onRuleInputsChanged;
 
 private:
     static WNDCLASSEXW _windowDescription(HBRUSH background);

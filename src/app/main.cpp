@@ -79,8 +79,8 @@ int runLumivo() {
     lumivo::LumivoService service(settings, clock, dispatcher, awake, policies);
     lumivo::win32::SystemRuleSensors ruleSensors;
     lumivo::AutomaticSessions rules(settings, service, dispatcher, clock, ruleSensors, policies);
-    rules.onSessionStarted = [](const lumivo::SessionOrigin&) {
-        lumivo::AnalyticsService::instance().sessionStarted();
+    rules.onSessionStarted = [](const lumivo::SessionOrigin& origin) {
+        lumivo::AnalyticsService::instance().sessionStarted(origin.source);
     };
     service.onSessionEnded = [&rules] {
         recordEndedSession();
@@ -89,7 +89,7 @@ int runLumivo() {
 
     const lumivo::SystemServices system(dispatcher);
     lumivo::LumivoApp app(settings, service, dispatcher, &system.updates(), &policies);
-    app.onClockChangeOrWake = [&rules] { rules.evaluateNow(); };
+    app.onRuleInputsChanged = [&rules] { rules.evaluateNow(); };
     app.onPoliciesChanged = [&] {
         allowCrashReporting();
         rules.evaluateNow();
