@@ -5,9 +5,11 @@
 #include <exception>
 #include <string>
 
+#include "app/command_line_arguments.h"
+#include "app/command_start.h"
+#include "app/console_output.h"
 #include "app/hotkey.h"
 #include "app/lumivo_app.h"
-#include "app/single_instance.h"
 #include "app/system_services.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
@@ -35,11 +37,10 @@ void recordEndedSession() {
 }
 
 int runLumivo() {
-    const lumivo::SingleInstance instance;
-    if (!instance.isFirst()) {
-        lumivo::showRunningInstance(lumivo::LumivoApp::kWindowClassName);
-        return 0;
-    }
+    lumivo::ConsoleOutput console;
+    lumivo::CommandStart start(lumivo::commandLineArguments(), console);
+    if (const auto exitCode = start.finishWithoutRunning()) return *exitCode;
+    const lumivo::AppCommand& command = start.command();
 
     lumivo::win32::Dispatcher dispatcher;
     // Errors that escape a posted task or a timer go where every unhandled error goes.
@@ -62,7 +63,19 @@ int runLumivo() {
 
     const lumivo::SystemServices system(dispatcher);
     lumivo::LumivoApp app(settings, service, dispatcher, &system.updates());
-    return lumivo::bootstrapSentry([&app] { return app.run(); });
+    app.acceptCommands(dispatcher);
+    // The starting shell hears the answer, and is then let go: it must not wait for the
+    // program to end.
+    app.runAfterStart(command, [&console](const lumivo::CommandReply& reply) {
+        if (reply.exitCode == lumivo::app_exit::kError) {
+            console.printError(reply.text);
+        } else {
+            console.printOut(reply.text);
+        }
+        console.release();
+    });
+    const bool visible = command.kind != lumivo::AppCommandKind::tray;
+    return lumivo::bootstrapSentry([&app, visible] { return app.run(visible); });
 }
 
 }  // namespace
