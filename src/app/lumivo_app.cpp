@@ -172,6 +172,8 @@ void LumivoApp::_rebuildTrayMenu() {
         {"on60", L"Turn on 1 hour"},
         {"onUntil", L"Turn on until off"},
         TrayMenuItem::separator(),
+        {"options", L"Options\u2026"},
+        {"history", L"History"},
         {"quit", L"Quit"},
     }));
 }
@@ -190,7 +192,9 @@ void LumivoApp::_toggleLumivo(std::int64_t minutes, SessionOrigin origin) {
     } else {
         _service.turnOn(minutes, std::move(origin));
     }
-    if (!wasOn && _service.isOn()) AnalyticsService::instance().sessionStarted();
+    if (!wasOn && _service.isOn()) {
+        AnalyticsService::instance().sessionStarted(_service.origin().source);
+    }
     _rebuildPage();
 }
 
@@ -198,7 +202,7 @@ void LumivoApp::_turnOnPreset(std::int64_t minutes, SessionOrigin origin) {
     // Ends the running session with its own record before the new one starts.
     if (_service.isOn()) _service.turnOff();
     _service.turnOn(minutes, std::move(origin));
-    AnalyticsService::instance().sessionStarted();
+    AnalyticsService::instance().sessionStarted(_service.origin().source);
     _rebuildPage();
 }
 
@@ -246,6 +250,12 @@ void LumivoApp::onTrayMenuItemClick(const std::string& item) {
         _turnOnPreset(60);
     } else if (item == "onUntil") {
         _turnOnPreset(0);
+    } else if (item == "options") {
+        _showAndFocus();
+        if (_page) _page->openOptions();
+    } else if (item == "history") {
+        _showAndFocus();
+        if (_page) _page->openHistory();
     } else if (item == "quit") {
         _quit();
     }
@@ -318,6 +328,13 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             // Only once the session really ends: a cancelled sign-out leaves everything running.
             if (wp) onSessionEnding();
             return 0;
+        case WM_TIMECHANGE:
+            if (onClockChangeOrWake) onClockChangeOrWake();
+            return 0;
+        case WM_POWERBROADCAST:
+            if ((wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND) && onClockChangeOrWake)
+                onClockChangeOrWake();
+            return TRUE;
         case WM_SHOWWINDOW:
             // The page stood still while hidden; it catches up before it appears.
             if (wp) _rebuildPage();

@@ -83,7 +83,7 @@ CommandReply LumivoApp::_turnOnUntil(int hour, int minute) {
     if (!deadline) return refused("Lumivo cannot tell when that time comes on this PC.");
     if (_service.isOn()) _service.turnOff();
     _service.turnOnUntil(*deadline, kFromCommandLine);
-    AnalyticsService::instance().sessionStarted();
+    AnalyticsService::instance().sessionStarted(_service.origin().source);
     _rebuildPage();
     return _statusReply(false);
 }
@@ -101,7 +101,7 @@ CommandReply LumivoApp::_turnOnWhileProcessRuns(std::uint32_t processId) {
             _service.turnOff({.status = "OFF - process ended"});
             _rebuildPage();
         }));
-    AnalyticsService::instance().sessionStarted();
+    AnalyticsService::instance().sessionStarted(_service.origin().source);
     _rebuildPage();
     return _statusReply(false);
 }

@@ -48,6 +48,10 @@ HomePage::State::State(HWND parent, SettingsService& settings, LumivoService& se
       _updates(updates) {
     _createWindow(parent);
     _dialogs = std::make_unique<DialogStack>(_window.get());
+    _options = std::make_unique<OptionsDialog>(
+        *_dialogs, OptionsDialog::Services{
+                       _s(), [this] { return _saveSettings(); },
+                       [this](bool startHidden) { return _writeRunValue(true, startHidden); }});
     _initState();
 }
 
@@ -122,6 +126,7 @@ void HomePage::State::refresh() {
     _power = currentPowerLine();
     if (_service.isOn()) _status = _service.buildStatus();
     if (remaining) _taskStatus = "TASK  " + *remaining;
+    _syncHistory();
     rebuild();
 }
 
@@ -132,7 +137,9 @@ void HomePage::State::_togglePower() {
     _s().timedMinutes = autoOff;
     if (!_saveSettings()) return;
     _service.toggle(wasOn ? 0 : autoOff);
-    if (!wasOn && _service.isOn()) AnalyticsService::instance().sessionStarted();
+    if (!wasOn && _service.isOn()) {
+        AnalyticsService::instance().sessionStarted(_service.origin().source);
+    }
     rebuild();
 }
 
@@ -174,7 +181,7 @@ bool HomePage::State::handleDialogMessage(MSG& message) {
     }
     // A dialog keeps the keyboard inside itself; the page's controls are walked in the order
     // they were created, which is their reading order.
-    const HWND top = _dialogs->topWindow();
+    const HWND top = _modalTop();
     return IsDialogMessageW(top ? top : page, &message) != FALSE;
 }
 
@@ -186,7 +193,7 @@ void HomePage::State::updateUiState(WPARAM change) {
 
 void HomePage::State::focusFirstControl() {
     if (!_powerButton) return;  // still being created
-    const HWND top = _dialogs->topWindow();
+    const HWND top = _modalTop();
     SetFocus(top ? top : _powerButton->window());
 }
 
@@ -205,6 +212,10 @@ void HomePage::rebuild() { _state->refresh(); }
 bool HomePage::handleDialogMessage(MSG& message) { return _state->handleDialogMessage(message); }
 
 void HomePage::focusFirstControl() { _state->focusFirstControl(); }
+
+void HomePage::openOptions() { _state->openOptions(); }
+
+void HomePage::openHistory() { _state->openHistory(); }
 
 const std::string& HomePage::powerLine() const { return _state->_power; }
 

@@ -44,6 +44,10 @@ public:
     bool handleDialogMessage(MSG& message);
     // Gives the keyboard to the top dialog, or to the power button when none is open.
     void focusFirstControl();
+    // Opens the Options dialog over the page (the footer's OPTIONS and the tray's "Options…").
+    void openOptions();
+    // Opens the history of finished sessions over the page (or brings it up to date).
+    void openHistory();
 
     // The power, status and task lines as shown.
     const std::string& powerLine() const;

@@ -62,6 +62,10 @@ void HomePage::State::_createControls() {
     _createTaskTimerPanel();
     _quitButton = footerButton(page, page_ids::kQuitButton, L"QUIT");
     _quitButton->onClick = [this] { _onQuit(); };
+    _optionsButton = footerButton(page, page_ids::kOptionsButton, L"OPTIONS");
+    _optionsButton->onClick = [this] { openOptions(); };
+    _historyButton = footerButton(page, page_ids::kHistoryButton, L"HISTORY");
+    _historyButton->onClick = [this] { openHistory(); };
     _privacyButton = footerButton(page, page_ids::kPrivacyButton, L"Privacy");
     _privacyButton->onClick = [this] { openUrl(privacyPageUrl()); };
     _termsButton = footerButton(page, page_ids::kTermsButton, L"Terms");
@@ -94,7 +98,8 @@ void HomePage::State::_layoutControls() {
 
     RECT slot = layout::kFooterRow;
     for (FlatButton* button :
-         {_quitButton.get(), _privacyButton.get(), _termsButton.get(), _updateButton.get()}) {
+         {_quitButton.get(), _optionsButton.get(), _historyButton.get(), _privacyButton.get(),
+          _termsButton.get(), _updateButton.get()}) {
         slot.right = slot.left + button->naturalWidth96();
         button->place(slot, dpi);
         slot.left = slot.right + 4;
@@ -206,6 +211,7 @@ LRESULT HomePage::State::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPAR
         case WM_SIZE:
         case WM_DPICHANGED_AFTERPARENT:
             if (_powerButton) _layoutControls();
+            if (_history) _history->layout();
             if (_dialogs) _dialogs->relayout();
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;

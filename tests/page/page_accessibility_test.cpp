@@ -5,80 +5,20 @@
 #include <oleacc.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "accessible_reading.h"
 #include "page_fixture.h"
 #include "ui/accessibility/accessible_object.h"
 #include "ui/home_page_ids.h"
 #include "win32/message_pump.h"
-#include "win32/system_library.h"
 
 namespace lumivo::testing {
 namespace {
 
 namespace ids = page_ids;
-
-struct Releaser {
-    void operator()(IUnknown* object) const { object->Release(); }
-};
-using AccessiblePtr = std::unique_ptr<IAccessible, Releaser>;
-
-VARIANT self() {
-    VARIANT child{};
-    child.vt = VT_I4;
-    child.lVal = CHILDID_SELF;
-    return child;
-}
-
-std::wstring take(BSTR text) {
-    std::wstring taken = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
-    SysFreeString(text);
-    return taken;
-}
-
-// What a reader reads of one object.
-struct Reading {
-    std::wstring name;
-    std::wstring description;
-    std::wstring defaultAction;
-    std::wstring value;
-    LONG role = 0;
-    LONG state = 0;
-};
-
-// Asked as a reader asks; oleacc is loaded like the program loads it (its import library
-// defines IID_IAccessible a second time).
-AccessiblePtr accessibleOf(HWND window) {
-    static const win32::SystemLibrary oleacc{"oleacc.dll"};
-    static HRESULT(WINAPI* const fromWindow)(HWND, DWORD, REFIID, void**) =
-        oleacc.find("AccessibleObjectFromWindow");
-    IAccessible* object = nullptr;
-    const HRESULT result = fromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                      reinterpret_cast<void**>(&object));
-    EXPECT_EQ(result, S_OK);
-    return AccessiblePtr(SUCCEEDED(result) ? object : nullptr);
-}
-
-Reading read(HWND window) {
-    Reading reading;
-    const AccessiblePtr object = accessibleOf(window);
-    if (!object) return reading;
-    BSTR text = nullptr;
-    if (object->get_accName(self(), &text) == S_OK) reading.name = take(text);
-    if (object->get_accDescription(self(), &text) == S_OK) reading.description = take(text);
-    if (object->get_accDefaultAction(self(), &text) == S_OK) reading.defaultAction = take(text);
-    if (object->get_accValue(self(), &text) == S_OK) reading.value = take(text);
-    VARIANT role{};
-    if (object->get_accRole(self(), &role) == S_OK && role.vt == VT_I4) reading.role = role.lVal;
-    VARIANT state{};
-    if (object->get_accState(self(), &state) == S_OK && state.vt == VT_I4) {
-        reading.state = state.lVal;
-    }
-    return reading;
-}
 
 // The edit a number field types into: what a reader lands on.
 HWND editIn(HWND field) { return FindWindowExW(field, nullptr, L"Edit", nullptr); }
@@ -122,6 +62,7 @@ TEST_F(PageAccessibilityTest, EveryControlOfThePageTellsItsNameRoleStateAndActio
         {ids::kStartTaskButton, L"START TASK", kButton, false, false, L"Press"},
         {ids::kStopTaskButton, L"STOP", kButton, false, false, L"Press"},
         {ids::kQuitButton, L"QUIT", kButton, false, false, L"Press"},
+        {ids::kOptionsButton, L"OPTIONS", kButton, false, false, L"Press"},
         {ids::kPrivacyButton, L"Privacy", kButton, false, false, L"Press"},
         {ids::kTermsButton, L"Terms", kButton, false, false, L"Press"},
     };

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "core/policy/managed_policies.h"
 #include "core/ports/awake_primitives.h"
 #include "core/ports/clock.h"
 #include "core/ports/scheduler.h"
@@ -36,8 +37,10 @@ public:
     // Deadlines further out are bounded to this, so no auto-off value can overflow the clock.
     static constexpr std::int64_t kMaxAutoOffMinutes = 10LL * 366 * 24 * 60;
 
+    // policies, which must outlive the engine, are asked at each turn-on and tick.
     LumivoService(SettingsService& settings, const Clock& clock, Scheduler& scheduler,
-                  AwakePrimitives& awake);
+                  AwakePrimitives& awake,
+                  const ManagedPolicies& policies = ManagedPolicies::none());
     LumivoService(const LumivoService&) = delete;
     LumivoService& operator=(const LumivoService&) = delete;
 
@@ -50,6 +53,10 @@ public:
     // Ties `attachment` to the running session; with none running it is let go at once.
     void attachToSession(std::unique_ptr<SessionAttachment> attachment);
 
+    // The policies in force changed: a running session gets the new session limit at once
+    // (and ends if it is already past it); the nudge follows at its next tick.
+    void applyPolicies();
+
     int intervalSeconds() const;
     std::string buildStatus() const;
 
@@ -60,6 +67,8 @@ public:
     void clearTaskTimer();
 
     bool isOn() const { return _isOn; }
+    // The engine's time, for views that must agree with its status line.
+    const Clock& clock() const { return _clock; }
     std::optional<TimePoint> sessionStart() const { return _sessionStart; }
     std::optional<TimePoint> autoOffAt() const { return _autoOffAt; }
     std::int64_t sessionMinutes() const { return _sessionMinutes; }
@@ -76,6 +85,9 @@ public:
 
 private:
     void _tick();
+    void _applySessionLimit();
+    bool _endIfPastDeadline();  // true when it ended the session
+    void _nudge();
     void _maybeReschedule(int seconds);
     void _checkStillOn();
     bool _checkBattery();  // true when it ended the session
@@ -88,11 +100,13 @@ private:
     const Clock& _clock;
     Scheduler& _scheduler;
     AwakePrimitives& _awake;
+    const ManagedPolicies& _policies;
 
     bool _isOn = false;
     std::optional<TimePoint> _sessionStart;
     std::optional<TimePoint> _autoOffAt;
-    std::int64_t _sessionMinutes = 0;
+    std::int64_t _requestedMinutes = 0;  // what the session was turned on for; 0: until off
+    std::int64_t _sessionMinutes = 0;    // that, within the organisation's session limit
     SessionOrigin _origin;
     bool _stillOnNotified = false;
     std::optional<TimePoint> _taskEndsAt;
