@@ -14,11 +14,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::size_t historyRecords(const std::string& bytes) {
-    if (bytes.empty()) return 0;
+nlohmann::json historyRecordsOf(const std::string& bytes) {
+    if (bytes.empty()) return nlohmann::json::array();
     const auto history = nlohmann::json::parse(bytes);
-    return history.is_array() ? history.size() : history.at("sessions").size();
+    return history.is_array() ? history : history.at("sessions");
 }
+
+std::size_t historyRecords(const std::string& bytes) { return historyRecordsOf(bytes).size(); }
 
 // "HH:MM" two hours from now on the local clock, and the whole minutes it is away.
 std::string twoHoursFromNow() {
@@ -88,7 +90,11 @@ TEST_F(CliTest, EachCommandActsOnTheRunningCopyAndEndsWithItsCode) {
     EXPECT_EQ(quit.exitCode, 0u);
     EXPECT_EQ(quit.out, "");
     EXPECT_EQ(running->waitForExit(0ms), 0u) << "--quit waits for the copy to end";
-    EXPECT_EQ(historyRecords(historyBytes()), 4u);
+    const auto records = historyRecordsOf(historyBytes());
+    EXPECT_EQ(records.size(), 4u);
+    for (const auto& record : records) {
+        EXPECT_EQ(record.value("source", ""), "command_line") << record.dump();
+    }
     running.reset();
 
     const CommandResult status = run({"--status"});
