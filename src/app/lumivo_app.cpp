@@ -138,8 +138,12 @@ void LumivoApp::show() {
     PostMessageW(_window.get(), kMsgAfterFirstFrame, 0, 0);
 }
 
-int LumivoApp::run() {
-    show();
+int LumivoApp::run(bool visible) {
+    if (visible) {
+        show();
+    } else {
+        PostMessageW(_window.get(), kMsgAfterFirstFrame, 0, 0);
+    }
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (_page && _page->handleDialogMessage(message)) continue;
@@ -152,6 +156,7 @@ int LumivoApp::run() {
 void LumivoApp::_afterFirstFrame() {
     _initTray();
     _syncHotkey();
+    _runStartCommand();
 }
 
 void LumivoApp::_initTray() {
@@ -189,19 +194,23 @@ void LumivoApp::_syncHotkey() {
     registerToggleHotkey(_window.get());
 }
 
-void LumivoApp::_toggleLumivo(std::int64_t minutes) {
+void LumivoApp::_toggleLumivo(std::int64_t minutes, SessionOrigin origin) {
     const bool wasOn = _service.isOn();
-    _service.toggle(wasOn ? 0 : minutes);
+    if (wasOn) {
+        _service.turnOff();
+    } else {
+        _service.turnOn(minutes, std::move(origin));
+    }
     if (!wasOn && _service.isOn()) {
         AnalyticsService::instance().sessionStarted(_service.origin().source);
     }
     _rebuildPage();
 }
 
-void LumivoApp::_turnOnPreset(std::int64_t minutes) {
+void LumivoApp::_turnOnPreset(std::int64_t minutes, SessionOrigin origin) {
     // Ends the running session with its own record before the new one starts.
     if (_service.isOn()) _service.turnOff();
-    _service.turnOn(minutes);
+    _service.turnOn(minutes, std::move(origin));
     AnalyticsService::instance().sessionStarted(_service.origin().source);
     _rebuildPage();
 }
@@ -214,6 +223,8 @@ void LumivoApp::_quit() {
     _page.reset();
     _window.reset();
 }
+
+void LumivoApp::_quitSoon() { PostMessageW(_window.get(), kMsgQuit, 0, 0); }
 
 void LumivoApp::_showAndFocus() {
     const HWND window = _window.get();
@@ -291,6 +302,7 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         _showAndFocus();
         return 0;
     }
+    if (message == WM_COPYDATA) return _answerCommand(wp, lp);
     switch (message) {
         case kMsgAfterFirstFrame:
             _afterFirstFrame();

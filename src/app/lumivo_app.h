@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/command_protocol.h"
+#include "core/app_command.h"
+#include "core/services/session_origin.h"
 #include "win32/unique_handle.h"
 #include "win32/window_class.h"
 
@@ -20,6 +24,9 @@ class ManagedPolicies;
 struct UpdateEnvironment;
 class TrayIcon;
 struct ThemeData;
+namespace win32 {
+class Dispatcher;
+}
 
 // The program's shell: the one fixed-size window around the page, the tray icon and its menu,
 // the global hotkey and the quit path. The window's close button only hides the window; the
@@ -40,8 +47,21 @@ public:
     // Shows and focuses the window and draws its first frame; the tray icon and the hotkey are
     // set up by the message loop right after that.
     void show();
-    // show(), then runs the message loop until the window is destroyed.
-    int run();
+    // show(), then runs the message loop until the window is destroyed. Hidden (`--tray`), the
+    // window stays in the tray; the tray icon and the hotkey are set up all the same.
+    int run(bool visible = true);
+
+    // Takes commands from second starts of Lumivo.exe (WM_COPYDATA, see command_server.h).
+    // `dispatcher`, which must outlive the app, brings the end of a watched process (--while-pid)
+    // to the UI thread.
+    void acceptCommands(win32::Dispatcher& dispatcher);
+    // The command this start was given, run once the tray and the hotkey are set up; `onDone`
+    // hears what to print. Needs acceptCommands().
+    void runAfterStart(const AppCommand& command,
+                       std::function<void(const CommandReply&)> onDone);
+    // Runs a command through the same paths as the tray menu and says what to print and which
+    // exit code the starting process ends with.
+    CommandReply runCommand(const AppCommand& command);
 
     // Told after a policy change has reached the engine and the page.
     std::function<void()> onPoliciesChanged;
@@ -81,9 +101,16 @@ private:
     void _initTray();
     void _rebuildTrayMenu();
     void _syncHotkey();
-    void _toggleLumivo(std::int64_t minutes);
-    void _turnOnPreset(std::int64_t minutes);
+    void _toggleLumivo(std::int64_t minutes, SessionOrigin origin = {});
+    void _turnOnPreset(std::int64_t minutes, SessionOrigin origin = {});
+    void _runStartCommand();
+    LRESULT _answerCommand(WPARAM wp, LPARAM lp);
+    CommandReply _turnOnUntil(int hour, int minute);
+    CommandReply _turnOnWhileProcessRuns(std::uint32_t processId);
+    CommandReply _statusReply(bool withOffCode) const;
     void _quit();
+    // The quit path, once the message being handled has been answered.
+    void _quitSoon();
     void _showAndFocus();
     void _rebuildPage();
 
@@ -95,6 +122,9 @@ private:
     win32::WindowClass _windowClass;  // outlives the window
     std::unique_ptr<HomePage> _page;
     std::unique_ptr<TrayIcon> _tray;
+    win32::Dispatcher* _dispatcher = nullptr;  // set by acceptCommands()
+    std::optional<AppCommand> _startCommand;
+    std::function<void(const CommandReply&)> _onStartCommandDone;
     // Goes first: its WM_DESTROY lets the page and the tray go while they are still members.
     win32::UniqueWindow _window;
 };

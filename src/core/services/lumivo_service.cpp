@@ -60,8 +60,36 @@ void LumivoService::turnOn(std::int64_t minutes, SessionOrigin origin) {
     _startTickTimer(seconds(intervalSeconds()));
 }
 
+void LumivoService::turnOnUntil(TimePoint deadline, SessionOrigin origin) {
+    const auto left = std::chrono::ceil<minutes>(deadline - _clock.now()).count();
+    turnOn(std::max<std::int64_t>(left, 1), std::move(origin));
+    _autoOffAt = deadline;
+    _armDeadline();
+}
+
+void LumivoService::_armDeadline() {
+    // A timer is only as exact as the system's clock ticks, and the wall clock may be set
+    // meanwhile: whenever it fires early, it waits again for what is left. Long waits are cut
+    // into days, which every scheduler can express.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*_autoOffAt - _clock.now());
+    const auto wait = std::clamp<std::chrono::milliseconds>(left, std::chrono::milliseconds(0),
+                                                            hours(24));
+    _deadlineTimer = ScheduledTimer(_scheduler, _scheduler.after(wait, [this] {
+        if (!_isOn || !_autoOffAt) return;
+        if (_clock.now() < *_autoOffAt) return _armDeadline();
+        turnOff({.status = "OFF - timer ended"});
+    }));
+}
+
+void LumivoService::attachToSession(std::unique_ptr<SessionAttachment> attachment) {
+    if (_isOn) _attachment = std::move(attachment);
+}
+
 void LumivoService::turnOff(TurnOffOptions options) {
     _tickTimer.reset();
+    _deadlineTimer.reset();
+    // Whatever belonged to the session stops before anyone hears of its end.
+    _attachment.reset();
     const bool wasOn = _isOn;
     _isOn = false;
     _autoOffAt.reset();

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,13 @@ struct TurnOffOptions {
     const char* status = "OFF";  // the status line reported, unless silent
 };
 
+// Something that belongs to one session alone, such as the wait on the process the session lasts
+// for: the engine lets it go as that session ends, however it ends.
+class SessionAttachment {
+public:
+    virtual ~SessionAttachment() = default;
+};
+
 // The awake engine: on/off state, the periodic tick that keeps the machine awake, the auto-off,
 // battery and still-on rules, the status line, and the task timer's deadline.
 class LumivoService {
@@ -39,6 +47,11 @@ public:
     void toggle(std::int64_t minutes);
     void turnOn(std::int64_t minutes, SessionOrigin origin = {});
     void turnOff(TurnOffOptions options = {});
+    // A timed session that ends at `deadline` itself ("until 17:30"), not at the first tick
+    // after it; its status shows the minutes left at the start, rounded up.
+    void turnOnUntil(TimePoint deadline, SessionOrigin origin = {});
+    // Ties `attachment` to the running session; with none running it is let go at once.
+    void attachToSession(std::unique_ptr<SessionAttachment> attachment);
 
     // The policies in force changed: a running session gets the new session limit at once
     // (and ends if it is already past it); the nudge follows at its next tick.
@@ -79,6 +92,7 @@ private:
     void _checkStillOn();
     bool _checkBattery();  // true when it ended the session
     void _startTickTimer(std::chrono::seconds period);
+    void _armDeadline();
     void _emit(const std::string& status) const;
     static std::string _fmt(std::chrono::system_clock::duration d);
 
@@ -97,6 +111,8 @@ private:
     bool _stillOnNotified = false;
     std::optional<TimePoint> _taskEndsAt;
     ScheduledTimer _tickTimer;
+    ScheduledTimer _deadlineTimer;  // only for a session with an exact deadline
+    std::unique_ptr<SessionAttachment> _attachment;
     std::optional<std::chrono::seconds> _tickInterval;
 };
 
