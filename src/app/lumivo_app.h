@@ -17,6 +17,7 @@ class Scheduler;
 class HomePage;
 struct UpdateEnvironment;
 class TrayIcon;
+class SessionNotifications;
 struct ThemeData;
 
 // The program's shell: the one fixed-size window around the page, the tray icon and its menu,
@@ -80,6 +81,8 @@ private:
     win32::WindowClass _windowClass;  // outlives the window
     std::unique_ptr<HomePage> _page;
     std::unique_ptr<TrayIcon> _tray;
+    std::unique_ptr<SessionNotifications> _sessionNotifications;
+    bool _hotkeyTakenNoticeShown = false;
     // Goes first: its WM_DESTROY lets the page and the tray go while they are still members.
     win32::UniqueWindow _window;
 };

@@ -206,6 +206,8 @@ bool HomePage::handleDialogMessage(MSG& message) { return _state->handleDialogMe
 
 void HomePage::focusFirstControl() { _state->focusFirstControl(); }
 
+void HomePage::showNotice(const std::wstring& body) { _state->showNotice(body); }
+
 const std::string& HomePage::powerLine() const { return _state->_power; }
 
 const std::string& HomePage::status() const { return _state->_status; }

@@ -45,6 +45,9 @@ public:
     // Gives the keyboard to the top dialog, or to the power button when none is open.
     void focusFirstControl();
 
+    // A notice with an OK button over the page, e.g. for what the shell could not set up.
+    void showNotice(const std::wstring& body);
+
     // The power, status and task lines as shown.
     const std::string& powerLine() const;
     const std::string& status() const;

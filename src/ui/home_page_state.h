@@ -36,6 +36,7 @@ public:
     void refresh();
     bool handleDialogMessage(MSG& message);
     void focusFirstControl();
+    void showNotice(const std::wstring& body) { _showNotice(body); }
     // Keeps the page's UI state and hands a change on to every window inside the page.
     void updateUiState(WPARAM change);
     WORD uiState() const { return _uiState; }

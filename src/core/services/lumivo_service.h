@@ -37,6 +37,18 @@ public:
     void turnOn(std::int64_t minutes, SessionOrigin origin = {});
     void turnOff(TurnOffOptions options = {});
 
+    // What Windows does to the user's session, as the shell hears it. While the session is locked
+    // no nudge is sent (it could not reach the secure desktop and must not count as presence);
+    // the setting "lock_behavior" decides the rest: "keep_awake" holds on, "pause" lets go
+    // until unlock, "end" ends the running session ("OFF - locked"). Unlock and resume from
+    // sleep hold on again and tick at once, so a deadline passed meanwhile ends the session.
+    void onLocked();
+    void onUnlocked();
+    void onResumed();
+    bool locked() const { return _locked; }
+    // True while a lock let go of the execution state and the power request.
+    bool pausedByLock() const { return _pausedByLock; }
+
     int intervalSeconds() const;
     std::string buildStatus() const;
 
@@ -62,7 +74,16 @@ public:
     std::function<void()> onSessionEnded;
 
 private:
-    void _tick();
+    // The cause decides what a rejected nudge means: on a timer tick the session ends with an
+    // error; on a tick that an unlock or a resume asked for, the next timer tick tries again,
+    // since the desktop may still be switching back.
+    enum class TickCause { timer, wake };
+    void _tick(TickCause cause = TickCause::timer);
+    void _holdAwake();
+    void _holdPowerRequest();
+    void _letGo();
+    void _endWithError();
+    bool _inputIsFresh();
     void _maybeReschedule(int seconds);
     void _checkStillOn();
     bool _checkBattery();  // true when it ended the session
@@ -84,6 +105,8 @@ private:
     std::optional<TimePoint> _taskEndsAt;
     ScheduledTimer _tickTimer;
     std::optional<std::chrono::seconds> _tickInterval;
+    bool _locked = false;
+    bool _pausedByLock = false;
 };
 
 }  // namespace lumivo
