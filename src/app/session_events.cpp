@@ -12,9 +12,8 @@ SessionNotifications::SessionNotifications(HWND window)
     : _window(window),
       _registered(WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION) != FALSE) {
     if (!_registered) {
-        OutputDebugStringA(("Lumivo: no lock notifications (" + std::to_string(GetLastError()) +
-                            ")\n")
-                               .c_str());
+        OutputDebugStringA(
+            ("Lumivo: no lock notifications (" + std::to_string(GetLastError()) + ")\n").c_str());
     }
 }
 

@@ -90,7 +90,8 @@ void Win32Awake::setPowerRequest(std::optional<std::string> reason) {
     try {
         _powerRequest.emplace(_calls(), widen(*reason));
     } catch (const std::exception& error) {
-        OutputDebugStringA((std::string("Lumivo: no power request: ") + error.what() + "\n").c_str());
+        OutputDebugStringA(
+            (std::string("Lumivo: no power request: ") + error.what() + "\n").c_str());
     }
 }
 

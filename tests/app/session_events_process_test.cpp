@@ -33,8 +33,7 @@ using UniqueHook = win32::Unique<HHOOK, &::UnhookWindowsHookEx>;
 // sees them while the thread pumps.
 class InjectedMoves {
 public:
-    InjectedMoves()
-        : _hook(SetWindowsHookExW(WH_MOUSE_LL, &record, GetModuleHandleW(nullptr), 0)) {
+    InjectedMoves() : _hook(SetWindowsHookExW(WH_MOUSE_LL, &record, GetModuleHandleW(nullptr), 0)) {
         _count = 0;
     }
     bool installed() const { return static_cast<bool>(_hook); }

@@ -169,12 +169,12 @@ TEST_F(LockAndResumeTest, NudgeOnlyWhenIdleSkipsTheNudgeWhileInputIsFresh) {
         std::optional<std::uint32_t> sinceInputMs;
         bool nudges;
     } cases[] = {
-        {false, 0, true},               // the setting is off: as always
-        {true, 0, false},               // the user is at work
-        {true, 18'999, false},          // just under the interval less a second
-        {true, 19'000, true},           // the last nudge an interval ago is not the user
-        {true, 4'294'967'295u, true},   // the longest Windows can say
-        {true, std::nullopt, true},     // Windows cannot tell: nudge as always
+        {false, 0, true},              // the setting is off: as always
+        {true, 0, false},              // the user is at work
+        {true, 18'999, false},         // just under the interval less a second
+        {true, 19'000, true},          // the last nudge an interval ago is not the user
+        {true, 4'294'967'295u, true},  // the longest Windows can say
+        {true, std::nullopt, true},    // Windows cannot tell: nudge as always
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.onlyWhenIdle << " " << c.sinceInputMs.value_or(-1));

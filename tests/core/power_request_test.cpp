@@ -40,13 +40,19 @@ TEST_F(PowerRequestTest, ReasonNamesEachKindOfSession) {
         std::function<std::string(TimePoint)> reason;
     } cases[] = {
         {"until off", 0, {}, [](TimePoint) { return std::string("Lumivo: until turned off"); }},
-        {"timed", 30, {},
+        {"timed",
+         30,
+         {},
          [](TimePoint start) { return "Lumivo: until " + localText(start + 30min, "%H:%M"); }},
-        {"timed, almost a day", 23 * 60 + 59, {},
+        {"timed, almost a day",
+         23 * 60 + 59,
+         {},
          [](TimePoint start) {
              return "Lumivo: until " + localText(start + 23h + 59min, "%H:%M");
          }},
-        {"timed, days", 3 * 24 * 60, {},
+        {"timed, days",
+         3 * 24 * 60,
+         {},
          [](TimePoint start) {
              return "Lumivo: until " + localText(start + 72h, "%Y-%m-%d %H:%M");
          }},

@@ -79,8 +79,8 @@ TEST_F(SessionEventsTest, LockStopsTheNudgesAndFollowsTheLockBehavior) {
         EXPECT_EQ(service.isOn(), c.runsOn);
         EXPECT_EQ(awake.nudges, nudges + (c.runsOn ? 1 : 0)) << "unlock nudges at once";
         EXPECT_EQ(systemRequired(), c.runsOn);
-        EXPECT_EQ(awake.heldRequest, c.runsOn ? std::optional<std::string>("Lumivo: until turned off")
-                                              : std::nullopt);
+        EXPECT_EQ(awake.heldRequest,
+                  c.runsOn ? std::optional<std::string>("Lumivo: until turned off") : std::nullopt);
         if (service.isOn()) choose("toggle");
     }
 }
@@ -165,8 +165,9 @@ TEST_F(SessionEventsTest, AHotkeyHeldElsewhereIsSaidOnceAndLumivoRunsOn) {
     startShell();
 
     ASSERT_TRUE(pumpUntil([&] { return !noticesIn(window).empty(); }));
-    EXPECT_EQ(noticesIn(window), std::vector<std::wstring>{
-                                     L"Ctrl+Shift+A is used by another program, so the hotkey is off."});
+    EXPECT_EQ(noticesIn(window),
+              std::vector<std::wstring>{
+                  L"Ctrl+Shift+A is used by another program, so the hotkey is off."});
     choose("toggle");
     EXPECT_TRUE(service.isOn()) << "Lumivo runs on without its hotkey";
     EXPECT_TRUE(trayHasIcon(window));

@@ -58,7 +58,7 @@ TEST(PowerRequestOnThisSystem, TheAdapterHoldsAndReplacesWithoutComplaint) {
 
 struct RequestRecord {
     std::vector<std::string> calls;  // "create <reason>", "set system", "clear display", "close"
-    std::string refuse;  // the call to refuse: "create", "set system" or "set display"
+    std::string refuse;              // the call to refuse: "create", "set system" or "set display"
     DWORD lastInputTick = 0;
     DWORD tickCount = 0;
     bool lastInputFails = false;
@@ -66,7 +66,7 @@ struct RequestRecord {
 };
 
 const char* typeName(POWER_REQUEST_TYPE type) {
-    return type == PowerRequestSystemRequired ? "system"
+    return type == PowerRequestSystemRequired    ? "system"
            : type == PowerRequestDisplayRequired ? "display"
                                                  : "other";
 }
@@ -168,13 +168,13 @@ TEST_F(RecordedPowerTest, ThePortReplacesClearsAndOutlivesARefusal) {
         record.refuse.clear();
         awake.setPowerRequest("Lumivo: held at the end");
     }
-    EXPECT_EQ(record.calls, (std::vector<std::string>{
-                                "create Lumivo: a", "set system", "set display", "clear display",
-                                "clear system", "close", "create Lumivo: b", "set system",
-                                "set display", "clear display", "clear system", "close",
-                                "create Lumivo: refused", "create Lumivo: held at the end",
-                                "set system", "set display", "clear display", "clear system",
-                                "close"}))
+    EXPECT_EQ(
+        record.calls,
+        (std::vector<std::string>{
+            "create Lumivo: a", "set system", "set display", "clear display", "clear system",
+            "close", "create Lumivo: b", "set system", "set display", "clear display",
+            "clear system", "close", "create Lumivo: refused", "create Lumivo: held at the end",
+            "set system", "set display", "clear display", "clear system", "close"}))
         << "the last request goes with the adapter";
 }
 

@@ -158,7 +158,8 @@ bool LumivoService::_inputIsFresh() {
     // A tick one interval after the last nudge sees that nudge a little less than an interval
     // ago: the second of slack keeps such a nudge from counting as the user's.
     constexpr std::int64_t kSlackMs = 1000;
-    return sinceInput && std::int64_t{*sinceInput} < intervalSeconds() * std::int64_t{1000} - kSlackMs;
+    return sinceInput &&
+           std::int64_t{*sinceInput} < intervalSeconds() * std::int64_t{1000} - kSlackMs;
 }
 
 void LumivoService::_maybeReschedule(int periodSeconds) {
