@@ -8,6 +8,7 @@
 #include "app/config.h"
 #include "app/hotkey.h"
 #include "app/resource.h"
+#include "app/session_events.h"
 #include "app/single_instance.h"
 #include "app/tray_icon.h"
 #include "app/tray_menu.h"
@@ -89,6 +90,7 @@ void LumivoApp::_createWindow() {
                                 0, 0, nullptr, nullptr, _windowClass.instance(), this);
     if (!hwnd) throwLastError("Cannot create the window");
     _window.reset(hwnd);
+    _sessionNotifications = std::make_unique<SessionNotifications>(hwnd);
     _applyTheme(_theme());
     _placeCentred();
 }
@@ -190,8 +192,11 @@ void LumivoApp::_rebuildTrayMenu() {
 void LumivoApp::_syncHotkey() {
     unregisterAllHotkeys(_window.get());
     if (!_settings.settings.hotkeyEnabled) return;
-    // A combination taken by another program leaves Lumivo without a hotkey, silently.
-    registerToggleHotkey(_window.get());
+    const HotkeyRegistration result = registerToggleHotkey(_window.get());
+    // Lumivo runs on without the hotkey; the user hears it once, not at every retry.
+    if (result != HotkeyRegistration::takenByAnotherProgram || _hotkeyTakenNoticeShown) return;
+    _hotkeyTakenNoticeShown = true;
+    if (_page) _page->showNotice(L"Ctrl+Shift+A is used by another program, so the hotkey is off.");
 }
 
 void LumivoApp::_toggleLumivo(std::int64_t minutes, SessionOrigin origin) {
@@ -310,6 +315,11 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case kMsgQuit:
             _quit();
             return 0;
+        case WM_WTSSESSION_CHANGE:
+        case WM_POWERBROADCAST:
+            forwardSessionEvent(_service, message, wp);
+            _rebuildPage();
+            return TRUE;
         case WM_HOTKEY:
             if (wp == kToggleHotkeyId) _toggleLumivo(_settings.settings.timedMinutes);
             return 0;
@@ -365,6 +375,7 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case WM_DESTROY:
             // Whatever ended the window, the icon must not stay behind in the tray.
             _tray.reset();
+            _sessionNotifications.reset();
             _page.reset();
             PostQuitMessage(0);
             return 0;

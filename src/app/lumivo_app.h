@@ -23,6 +23,7 @@ class HomePage;
 class ManagedPolicies;
 struct UpdateEnvironment;
 class TrayIcon;
+class SessionNotifications;
 struct ThemeData;
 namespace win32 {
 class Dispatcher;
@@ -125,6 +126,8 @@ private:
     win32::Dispatcher* _dispatcher = nullptr;  // set by acceptCommands()
     std::optional<AppCommand> _startCommand;
     std::function<void(const CommandReply&)> _onStartCommandDone;
+    std::unique_ptr<SessionNotifications> _sessionNotifications;
+    bool _hotkeyTakenNoticeShown = false;
     // Goes first: its WM_DESTROY lets the page and the tray go while they are still members.
     win32::UniqueWindow _window;
 };

@@ -227,6 +227,8 @@ void HomePage::openOptions() { _state->openOptions(); }
 
 void HomePage::openHistory() { _state->openHistory(); }
 
+void HomePage::showNotice(const std::wstring& body) { _state->showNotice(body); }
+
 const std::string& HomePage::powerLine() const { return _state->_power; }
 
 const std::string& HomePage::status() const { return _state->_status; }

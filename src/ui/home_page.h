@@ -56,6 +56,9 @@ public:
     // Opens the history of finished sessions over the page (or brings it up to date).
     void openHistory();
 
+    // A notice with an OK button over the page, e.g. for what the shell could not set up.
+    void showNotice(const std::wstring& body);
+
     // The power, status and task lines as shown.
     const std::string& powerLine() const;
     const std::string& status() const;

@@ -45,6 +45,7 @@ public:
     void applyPolicies();
     void openOptions() { _options->open(); }
     void openHistory();
+    void showNotice(const std::wstring& body) { _showNotice(body); }
     // Keeps the page's UI state and hands a change on to every window inside the page.
     void updateUiState(WPARAM change);
     WORD uiState() const { return _uiState; }

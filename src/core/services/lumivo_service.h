@@ -57,6 +57,18 @@ public:
     // (and ends if it is already past it); the nudge follows at its next tick.
     void applyPolicies();
 
+    // What Windows does to the user's session, as the shell hears it. While the session is locked
+    // no nudge is sent (it could not reach the secure desktop and must not count as presence);
+    // the setting "lock_behavior" decides the rest: "keep_awake" holds on, "pause" lets go
+    // until unlock, "end" ends the running session ("OFF - locked"). Unlock and resume from
+    // sleep hold on again and tick at once, so a deadline passed meanwhile ends the session.
+    void onLocked();
+    void onUnlocked();
+    void onResumed();
+    bool locked() const { return _locked; }
+    // True while a lock let go of the execution state and the power request.
+    bool pausedByLock() const { return _pausedByLock; }
+
     int intervalSeconds() const;
     std::string buildStatus() const;
 
@@ -84,7 +96,16 @@ public:
     std::function<void()> onSessionEnded;
 
 private:
-    void _tick();
+    // The cause decides what a rejected nudge means: on a timer tick the session ends with an
+    // error; on a tick that an unlock or a resume asked for, the next timer tick tries again,
+    // since the desktop may still be switching back.
+    enum class TickCause { timer, wake };
+    void _tick(TickCause cause = TickCause::timer);
+    void _holdAwake();
+    void _holdPowerRequest();
+    void _letGo();
+    void _endWithError();
+    bool _inputIsFresh();
     void _applySessionLimit();
     bool _endIfPastDeadline();  // true when it ended the session
     void _nudge();
@@ -114,6 +135,8 @@ private:
     ScheduledTimer _deadlineTimer;  // only for a session with an exact deadline
     std::unique_ptr<SessionAttachment> _attachment;
     std::optional<std::chrono::seconds> _tickInterval;
+    bool _locked = false;
+    bool _pausedByLock = false;
 };
 
 }  // namespace lumivo
