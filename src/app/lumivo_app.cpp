@@ -306,6 +306,11 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             // Only once the session really ends: a cancelled sign-out leaves everything running.
             if (wp) onSessionEnding();
             return 0;
+        case WM_SETTINGCHANGE:
+        case WM_SYSCOLORCHANGE:
+            // High contrast on or off, or new system colours: the page follows at once.
+            if (_page) _page->onSystemColorsChanged();
+            return DefWindowProcW(hwnd, message, wp, lp);
         case WM_SHOWWINDOW:
             // The page stood still while hidden; it catches up before it appears.
             if (wp) _rebuildPage();

@@ -12,6 +12,7 @@
 #include "core/site_links.h"
 #include "ui/home_page_state.h"
 #include "ui/onboarding_dialog.h"
+#include "ui/palette.h"
 #include "win32/url_launcher.h"
 #include "win32/wide_text.h"
 #include "win32/win32_awake.h"
@@ -150,6 +151,7 @@ bool HomePage::State::_saveSettings() {
 
 void HomePage::State::rebuild() {
     if (!_mounted()) return;
+    _syncStatusBox();
     _syncPowerButton();
     _startWithWindows->setValue(_s().startWithWindows);
     _batteryAutoOff->setValue(_s().batteryAutoOffEnabled);
@@ -190,6 +192,13 @@ void HomePage::State::focusFirstControl() {
     SetFocus(top ? top : _powerButton->window());
 }
 
+void HomePage::State::onSystemColorsChanged() {
+    if (!Palette::refresh()) return;
+    RedrawWindow(_window.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    // The barriers show a picture of the page in the old colours.
+    _dialogs->relayout();
+}
+
 HomePage::HomePage(HWND parent, SettingsService& settings, LumivoService& service,
                    Scheduler& scheduler, std::function<void()> onQuit,
                    const UpdateEnvironment* updates)
@@ -205,6 +214,8 @@ void HomePage::rebuild() { _state->refresh(); }
 bool HomePage::handleDialogMessage(MSG& message) { return _state->handleDialogMessage(message); }
 
 void HomePage::focusFirstControl() { _state->focusFirstControl(); }
+
+void HomePage::onSystemColorsChanged() { _state->onSystemColorsChanged(); }
 
 const std::string& HomePage::powerLine() const { return _state->_power; }
 

@@ -45,6 +45,11 @@ public:
     // Gives the keyboard to the top dialog, or to the power button when none is open.
     void focusFirstControl();
 
+    // High contrast was switched or the system's colours changed (WM_SETTINGCHANGE,
+    // WM_SYSCOLORCHANGE, which only top-level windows hear): the palette is chosen again and,
+    // when it changed, the page, its controls and its dialogs are painted again in it.
+    void onSystemColorsChanged();
+
     // The power, status and task lines as shown.
     const std::string& powerLine() const;
     const std::string& status() const;

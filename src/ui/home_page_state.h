@@ -16,6 +16,7 @@
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/num_field.h"
 #include "ui/widgets/pill_toggle.h"
+#include "ui/widgets/static_text.h"
 #include "win32/startup_service.h"
 
 namespace lumivo {
@@ -36,6 +37,7 @@ public:
     void refresh();
     bool handleDialogMessage(MSG& message);
     void focusFirstControl();
+    void onSystemColorsChanged();
     // Keeps the page's UI state and hands a change on to every window inside the page.
     void updateUiState(WPARAM change);
     WORD uiState() const { return _uiState; }
@@ -62,6 +64,7 @@ private:
     void _bottomSection(Painter& painter);
     bool _isOnStatus() const;
     void _syncPowerButton();
+    void _syncStatusBox();
     UINT _dpi() const;
 
     // Life of the page (home_page.cpp).
@@ -126,6 +129,8 @@ private:
     win32::UniqueWindow _window;
     std::unique_ptr<DialogStack> _dialogs;
     WORD _uiState = UISF_HIDEFOCUS;  // focus cues show once the keyboard is used
+    std::unique_ptr<StaticText> _powerText;
+    std::unique_ptr<StaticText> _statusText;
     std::unique_ptr<FlatButton> _powerButton;
     std::unique_ptr<NumField> _nudge;
     std::unique_ptr<NumField> _autoOff;
@@ -134,6 +139,7 @@ private:
     std::unique_ptr<PillToggle> _batteryAutoOff;
     std::unique_ptr<NumField> _batteryPct;
     std::unique_ptr<NumField> _stillOnHrs;
+    std::unique_ptr<StaticText> _taskText;
     std::unique_ptr<NumField> _taskMins;
     std::unique_ptr<PillToggle> _timerSound;
     std::unique_ptr<FlatButton> _musicButton;
