@@ -318,6 +318,10 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case WM_WTSSESSION_CHANGE:
         case WM_POWERBROADCAST:
             forwardSessionEvent(_service, message, wp);
+            // A wake may find a rule holding, or no longer holding.
+            if (message == WM_POWERBROADCAST &&
+                (wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND) && onRuleInputsChanged)
+                onRuleInputsChanged();
             _rebuildPage();
             return TRUE;
         case WM_HOTKEY:
@@ -353,6 +357,11 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             return 0;
         case WM_SETTINGCHANGE:
             if (isPolicyChange(lp)) onPolicyChange();
+            // High contrast on or off: the page follows at once.
+            if (_page) _page->onSystemColorsChanged();
+            return DefWindowProcW(hwnd, message, wp, lp);
+        case WM_SYSCOLORCHANGE:
+            if (_page) _page->onSystemColorsChanged();
             return DefWindowProcW(hwnd, message, wp, lp);
         case WM_QUERYENDSESSION:
             // Lumivo never holds up a sign-out or a shutdown.
@@ -364,10 +373,6 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case WM_TIMECHANGE:
             if (onRuleInputsChanged) onRuleInputsChanged();
             return 0;
-        case WM_POWERBROADCAST:
-            if ((wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND) && onRuleInputsChanged)
-                onRuleInputsChanged();
-            return TRUE;
         case WM_SHOWWINDOW:
             // The page stood still while hidden; it catches up before it appears.
             if (wp) _rebuildPage();

@@ -1,8 +1,6 @@
 // What a screen reader learns from the real page: each control's accessible object, asked in
 // the process the way a reader asks (through WM_GETOBJECT), and the events it is told about.
 #include <gtest/gtest.h>
-#include <ole2.h>
-#include <oleacc.h>
 
 #include <algorithm>
 #include <string>
@@ -11,9 +9,11 @@
 
 #include "accessible_reading.h"
 #include "page_fixture.h"
+#include "support/accessible_reading.h"
 #include "ui/accessibility/accessible_object.h"
 #include "ui/home_page_ids.h"
 #include "win32/message_pump.h"
+#include "win32/wide_text.h"
 
 namespace lumivo::testing {
 namespace {
@@ -23,16 +23,32 @@ namespace ids = page_ids;
 // The edit a number field types into: what a reader lands on.
 HWND editIn(HWND field) { return FindWindowExW(field, nullptr, L"Edit", nullptr); }
 
+BOOL CALLBACK collectStaticText(HWND child, LPARAM found) {
+    wchar_t className[32] = {};
+    GetClassNameW(child, className, 32);
+    if (wcscmp(className, L"LumivoStaticText") == 0) {
+        reinterpret_cast<std::vector<HWND>*>(found)->push_back(child);
+    }
+    return TRUE;
+}
+
 class PageAccessibilityTest : public PageFixture {
 protected:
     void SetUp() override {
         PageFixture::SetUp();
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        ASSERT_TRUE(com.ok());
     }
-    void TearDown() override {
-        PageFixture::TearDown();
-        CoUninitialize();
+
+    // The page's texts a reader finds among its windows, in the order it meets them: the power
+    // line, the status line, the task line.
+    std::vector<HWND> staticTexts() const {
+        std::vector<HWND> found;
+        EnumChildWindows(page->window(), collectStaticText, reinterpret_cast<LPARAM>(&found));
+        return found;
     }
+    HWND statusText() const { return staticTexts().at(1); }
+
+    ComApartment com;
 };
 
 TEST_F(PageAccessibilityTest, EveryControlOfThePageTellsItsNameRoleStateAndAction) {
@@ -65,6 +81,7 @@ TEST_F(PageAccessibilityTest, EveryControlOfThePageTellsItsNameRoleStateAndActio
         {ids::kOptionsButton, L"OPTIONS", kButton, false, false, L"Press"},
         {ids::kPrivacyButton, L"Privacy", kButton, false, false, L"Press"},
         {ids::kTermsButton, L"Terms", kButton, false, false, L"Press"},
+        {ids::kUpdateButton, L"UPDATE", kButton, false, false, L"Press"},
     };
     settings.settings.startWithWindows = false;
     settings.settings.batteryAutoOffEnabled = false;
@@ -76,43 +93,94 @@ TEST_F(PageAccessibilityTest, EveryControlOfThePageTellsItsNameRoleStateAndActio
         HWND window = control(c.id);
         ASSERT_NE(window, nullptr);
         if (c.role == kText) window = editIn(window);
-        const Reading reading = read(window);
+        const Reading reading = readAccessible(window);
         EXPECT_EQ(reading.name, c.name);
         EXPECT_EQ(reading.role, c.role);
         EXPECT_EQ((reading.state & STATE_SYSTEM_CHECKED) != 0, c.checked);
         EXPECT_EQ((reading.state & STATE_SYSTEM_UNAVAILABLE) != 0, c.unavailable);
         EXPECT_EQ(reading.defaultAction, c.defaultAction);
+        // Hidden only while no update is known.
+        EXPECT_EQ((reading.state & STATE_SYSTEM_INVISIBLE) != 0, c.id == ids::kUpdateButton);
     }
-    EXPECT_EQ(read(editIn(control(ids::kNudgeField))).value, L"33");
+    EXPECT_EQ(readAccessible(editIn(control(ids::kNudgeField))).value, L"33");
+}
+
+TEST_F(PageAccessibilityTest, ThePowerStatusAndTaskLinesAreReadAsTheyAreShown) {
+    openPage();
+    const std::vector<HWND> texts = staticTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    const std::string shown[] = {page->powerLine(), page->status(), page->taskStatus()};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(shown[i]);
+        const Reading reading = readAccessible(texts[i]);
+        EXPECT_EQ(reading.role, ROLE_SYSTEM_STATICTEXT);
+        EXPECT_EQ(reading.name, win32::widen(shown[i]));
+        EXPECT_NE(reading.state & STATE_SYSTEM_READONLY, 0);
+        EXPECT_EQ(reading.state & STATE_SYSTEM_INVISIBLE, 0);
+        EXPECT_EQ(reading.defaultAction, L"");
+    }
+    EXPECT_EQ(readAccessible(texts[1]).name, L"OFF");
+    EXPECT_EQ(readAccessible(texts[2]).name, L"NO TASK RUNNING");
+}
+
+TEST_F(PageAccessibilityTest, AChangedStatusOrTaskLineIsAnnouncedAndReadAnew) {
+    openPage();
+    WinEventRecorder events;
+    ASSERT_TRUE(events.hooked());
+    engine->turnOn(0);  // as the hotkey and the tray do: the engine reports, the page follows
+    ASSERT_TRUE(events.waitFor(EVENT_OBJECT_NAMECHANGE, statusText()));
+    EXPECT_EQ(readAccessible(statusText()).name, L"ON - Awake 00:00:00");
+
+    engine->startTaskTimer(1);
+    page->rebuild();  // as the page's timer does every second
+    ASSERT_TRUE(events.waitFor(EVENT_OBJECT_NAMECHANGE, staticTexts().at(2)));
+    EXPECT_EQ(readAccessible(staticTexts().at(2)).name, L"TASK  01:00");
+
+    events.clear();
+    page->rebuild();  // nothing changed: nothing to announce
+    win32::testing::drainMessages();
+    EXPECT_FALSE(events.seen(EVENT_OBJECT_NAMECHANGE, statusText()));
+}
+
+TEST_F(PageAccessibilityTest, ANumberFieldsNewValueIsAnnounced) {
+    openPage();
+    WinEventRecorder events;
+    ASSERT_TRUE(events.hooked());
+    const HWND nudge = editIn(control(ids::kNudgeField));
+    type(ids::kNudgeField, L"45");
+    ASSERT_TRUE(events.waitFor(EVENT_OBJECT_VALUECHANGE, nudge));
+    EXPECT_EQ(readAccessible(nudge).value, L"45");
 }
 
 TEST_F(PageAccessibilityTest, SwitchesAndButtonsFollowWhatTheyShow) {
     openPage();
     click(ids::kBatteryAutoOffToggle);
-    const Reading battery = read(control(ids::kBatteryAutoOffToggle));
+    const Reading battery = readAccessible(control(ids::kBatteryAutoOffToggle));
     EXPECT_NE(battery.state & STATE_SYSTEM_CHECKED, 0);
     EXPECT_EQ(battery.defaultAction, L"Uncheck");
-    EXPECT_EQ(read(editIn(control(ids::kBatteryPercentField))).state & STATE_SYSTEM_UNAVAILABLE, 0);
+    EXPECT_EQ(
+        readAccessible(editIn(control(ids::kBatteryPercentField))).state & STATE_SYSTEM_UNAVAILABLE,
+        0);
 
     click(ids::kPowerButton);
-    EXPECT_EQ(read(control(ids::kPowerButton)).name, L"TURN OFF");
+    EXPECT_EQ(readAccessible(control(ids::kPowerButton)).name, L"TURN OFF");
 }
 
 TEST_F(PageAccessibilityTest, TheDefaultActionPressesAButtonAndFlipsASwitch) {
     openPage();
     const AccessiblePtr battery = accessibleOf(control(ids::kBatteryAutoOffToggle));
     ASSERT_TRUE(battery);
-    EXPECT_EQ(battery->accDoDefaultAction(self()), S_OK);
+    EXPECT_EQ(battery->accDoDefaultAction(selfChild()), S_OK);
     ASSERT_TRUE(win32::testing::pumpUntil([&] { return settings.settings.batteryAutoOffEnabled; }));
 
     const AccessiblePtr quit = accessibleOf(control(ids::kQuitButton));
     ASSERT_TRUE(quit);
-    EXPECT_EQ(quit->accDoDefaultAction(self()), S_OK);
+    EXPECT_EQ(quit->accDoDefaultAction(selfChild()), S_OK);
     ASSERT_TRUE(win32::testing::pumpUntil([&] { return quitRequests == 1; }));
 
     const AccessiblePtr field = accessibleOf(editIn(control(ids::kNudgeField)));
     ASSERT_TRUE(field);
-    EXPECT_EQ(field->accDoDefaultAction(self()), DISP_E_MEMBERNOTFOUND) << "a field has none";
+    EXPECT_EQ(field->accDoDefaultAction(selfChild()), DISP_E_MEMBERNOTFOUND) << "a field has none";
 }
 
 TEST_F(PageAccessibilityTest, AnObjectIsFreedWithItsLastReferenceAndOutlivesItsControl) {
@@ -124,57 +192,17 @@ TEST_F(PageAccessibilityTest, AnObjectIsFreedWithItsLastReferenceAndOutlivesItsC
 
     closePage();  // a reader may hold the object after the control is gone
     BSTR name = nullptr;
-    EXPECT_EQ(object->get_accName(self(), &name), E_FAIL);
+    EXPECT_EQ(object->get_accName(selfChild(), &name), E_FAIL);
     EXPECT_EQ(name, nullptr);
     object.reset();
     EXPECT_EQ(liveAccessibleObjects(), before);
 }
-
-// The events a reader outside the process would be told of, as (event, window) pairs.
-class WinEventRecorder {
-public:
-    WinEventRecorder() {
-        _events = &_recorded;
-        _hook = SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
-                                &WinEventRecorder::_record, GetCurrentProcessId(), 0,
-                                WINEVENT_OUTOFCONTEXT);
-    }
-    ~WinEventRecorder() {
-        if (_hook) UnhookWinEvent(_hook);
-        _events = nullptr;
-    }
-    WinEventRecorder(const WinEventRecorder&) = delete;
-    WinEventRecorder& operator=(const WinEventRecorder&) = delete;
-
-    bool hooked() const { return _hook != nullptr; }
-    // Pumps messages until the event arrives for the window's client area.
-    bool waitFor(DWORD event, HWND window) {
-        return win32::testing::pumpUntil([&] {
-            return std::find(_recorded.begin(), _recorded.end(), std::pair{event, window}) !=
-                   _recorded.end();
-        });
-    }
-
-private:
-    static void CALLBACK _record(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child,
-                                 DWORD, DWORD) {
-        if (_events && object == OBJID_CLIENT && child == CHILDID_SELF) {
-            _events->emplace_back(event, window);
-        }
-    }
-
-    static inline std::vector<std::pair<DWORD, HWND>>* _events = nullptr;
-    std::vector<std::pair<DWORD, HWND>> _recorded;
-    HWINEVENTHOOK _hook = nullptr;
-};
 
 TEST_F(PageAccessibilityTest, ASwitchThatChangesIsAnnounced) {
     openPage();
     WinEventRecorder events;
     ASSERT_TRUE(events.hooked());
     click(ids::kBatteryAutoOffToggle);
-    // A typed field needs nothing of ours: Windows' edit raises EVENT_OBJECT_VALUECHANGE itself
-    // (Wine's does not, so that cannot be shown here).
     EXPECT_TRUE(events.waitFor(EVENT_OBJECT_STATECHANGE, control(ids::kBatteryAutoOffToggle)));
 }
 
@@ -184,17 +212,22 @@ TEST_F(PageAccessibilityTest, ADialogIsNamedByItsTitleDescribedByItsBodyAndActsW
     openPage();
     ASSERT_EQ(dialogs().size(), 1u);
     const HWND onboarding = dialogs()[0];
-    const Reading dialog = read(onboarding);
+    const Reading dialog = readAccessible(onboarding);
     EXPECT_EQ(dialog.role, ROLE_SYSTEM_DIALOG);
     EXPECT_EQ(dialog.name, L"Welcome to Lumivo");
     EXPECT_EQ(dialog.description,
               L"Prevents sleep and screen lock while you work, download, or present.");
     const wchar_t* actions[] = {L"Privacy", L"Terms", L"GOT IT"};
+    EXPECT_EQ(dialog.defaultAction, L"");
+    EXPECT_EQ(dialog.state & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE), 0);
     for (int number = 1; number <= 3; ++number) {
-        const Reading action = read(GetDlgItem(onboarding, number));
+        const Reading action = readAccessible(GetDlgItem(onboarding, number));
         EXPECT_EQ(action.role, ROLE_SYSTEM_PUSHBUTTON);
         EXPECT_EQ(action.name, actions[number - 1]);
         EXPECT_EQ(action.defaultAction, L"Press");
+        EXPECT_EQ(action.state & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE), 0);
+        // The dialog gives the keyboard to its first action.
+        EXPECT_EQ((action.state & STATE_SYSTEM_FOCUSED) != 0, number == 1);
     }
 }
 
@@ -205,7 +238,7 @@ TEST_F(PageAccessibilityTest, AnUntitledNoticeIsNamedByItsBody) {
     engine->turnOn(0);
     timers.advance(std::chrono::hours(1));
     ASSERT_EQ(dialogs().size(), 1u);
-    const Reading notice = read(dialogs()[0]);
+    const Reading notice = readAccessible(dialogs()[0]);
     EXPECT_EQ(notice.role, ROLE_SYSTEM_DIALOG);
     EXPECT_EQ(notice.name, L"Still on? Lumivo has been active for 1h.");
     EXPECT_EQ(notice.description, L"");
