@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "accessible_reading.h"
 #include "page_fixture.h"
 #include "support/accessible_reading.h"
 #include "ui/accessibility/accessible_object.h"
