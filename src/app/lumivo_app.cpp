@@ -167,6 +167,8 @@ void LumivoApp::_rebuildTrayMenu() {
         {"on60", L"Turn on 1 hour"},
         {"onUntil", L"Turn on until off"},
         TrayMenuItem::separator(),
+        {"options", L"Options\u2026"},
+        {"history", L"History"},
         {"quit", L"Quit"},
     }));
 }
@@ -181,7 +183,9 @@ void LumivoApp::_syncHotkey() {
 void LumivoApp::_toggleLumivo(std::int64_t minutes) {
     const bool wasOn = _service.isOn();
     _service.toggle(wasOn ? 0 : minutes);
-    if (!wasOn && _service.isOn()) AnalyticsService::instance().sessionStarted();
+    if (!wasOn && _service.isOn()) {
+        AnalyticsService::instance().sessionStarted(_service.origin().source);
+    }
     _rebuildPage();
 }
 
@@ -189,7 +193,7 @@ void LumivoApp::_turnOnPreset(std::int64_t minutes) {
     // Ends the running session with its own record before the new one starts.
     if (_service.isOn()) _service.turnOff();
     _service.turnOn(minutes);
-    AnalyticsService::instance().sessionStarted();
+    AnalyticsService::instance().sessionStarted(_service.origin().source);
     _rebuildPage();
 }
 
@@ -235,6 +239,12 @@ void LumivoApp::onTrayMenuItemClick(const std::string& item) {
         _turnOnPreset(60);
     } else if (item == "onUntil") {
         _turnOnPreset(0);
+    } else if (item == "options") {
+        _showAndFocus();
+        if (_page) _page->openOptions();
+    } else if (item == "history") {
+        _showAndFocus();
+        if (_page) _page->openHistory();
     } else if (item == "quit") {
         _quit();
     }
@@ -306,6 +316,13 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             // Only once the session really ends: a cancelled sign-out leaves everything running.
             if (wp) onSessionEnding();
             return 0;
+        case WM_TIMECHANGE:
+            if (onClockChangeOrWake) onClockChangeOrWake();
+            return 0;
+        case WM_POWERBROADCAST:
+            if ((wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND) && onClockChangeOrWake)
+                onClockChangeOrWake();
+            return TRUE;
         case WM_SETTINGCHANGE:
         case WM_SYSCOLORCHANGE:
             // High contrast on or off, or new system colours: the page follows at once.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -49,8 +50,12 @@ public:
     // the history written before this returns.
     void onSessionEnding();
     void onTrayIconMouseDown();
-    // "show", "toggle", "on30", "on60", "onUntil" or "quit"; any other key does nothing.
+    // "show", "toggle", "on30", "on60", "onUntil", "options", "history" (shows the window with
+    // the history open) or "quit"; any other key does nothing.
     void onTrayMenuItemClick(const std::string& item);
+
+    // The time of day or the time zone changed, or the PC woke from sleep.
+    std::function<void()> onClockChangeOrWake;
 
 private:
     static WNDCLASSEXW _windowDescription(HBRUSH background);

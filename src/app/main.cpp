@@ -9,11 +9,13 @@
 #include "app/lumivo_app.h"
 #include "app/single_instance.h"
 #include "app/system_services.h"
+#include "core/rules/automatic_sessions.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
 #include "win32/dispatcher.h"
 #include "win32/sentry_bootstrap.h"
+#include "win32/system_rule_sensors.h"
 #include "win32/unhandled_error.h"
 #include "win32/wide_text.h"
 #include "win32/win32_awake.h"
@@ -58,10 +60,21 @@ int runLumivo() {
     lumivo::SystemClock clock;
     lumivo::win32::Win32Awake awake;
     lumivo::LumivoService service(settings, clock, dispatcher, awake);
-    service.onSessionEnded = recordEndedSession;
+    lumivo::win32::SystemRuleSensors ruleSensors;
+    lumivo::AutomaticSessions rules(settings, service, dispatcher, clock, ruleSensors);
+    rules.onSessionStarted = [](const lumivo::SessionOrigin&) {
+        lumivo::AnalyticsService::instance().sessionStarted();
+    };
+    service.onSessionEnded = [&rules] {
+        recordEndedSession();
+        rules.sessionEnded();
+    };
 
     const lumivo::SystemServices system(dispatcher);
     lumivo::LumivoApp app(settings, service, dispatcher, &system.updates());
+    app.onClockChangeOrWake = [&rules] { rules.evaluateNow(); };
+    // Once the loop runs, so that a rule that holds at start-up shows on the page.
+    dispatcher.post([&rules] { rules.evaluateNow(); });
     return lumivo::bootstrapSentry([&app] { return app.run(); });
 }
 

@@ -49,6 +49,10 @@ HomePage::State::State(HWND parent, SettingsService& settings, LumivoService& se
       _updates(updates) {
     _createWindow(parent);
     _dialogs = std::make_unique<DialogStack>(_window.get());
+    _options = std::make_unique<OptionsDialog>(
+        *_dialogs, OptionsDialog::Services{
+                       _s(), [this] { return _saveSettings(); },
+                       [this](bool startHidden) { return _writeRunValue(true, startHidden); }});
     _initState();
 }
 
@@ -123,6 +127,7 @@ void HomePage::State::refresh() {
     _power = currentPowerLine();
     if (_service.isOn()) _status = _service.buildStatus();
     if (remaining) _taskStatus = "TASK  " + *remaining;
+    _syncHistory();
     rebuild();
 }
 
@@ -133,7 +138,9 @@ void HomePage::State::_togglePower() {
     _s().timedMinutes = autoOff;
     if (!_saveSettings()) return;
     _service.toggle(wasOn ? 0 : autoOff);
-    if (!wasOn && _service.isOn()) AnalyticsService::instance().sessionStarted();
+    if (!wasOn && _service.isOn()) {
+        AnalyticsService::instance().sessionStarted(_service.origin().source);
+    }
     rebuild();
 }
 
@@ -176,7 +183,7 @@ bool HomePage::State::handleDialogMessage(MSG& message) {
     }
     // A dialog keeps the keyboard inside itself; the page's controls are walked in the order
     // they were created, which is their reading order.
-    const HWND top = _dialogs->topWindow();
+    const HWND top = _modalTop();
     return IsDialogMessageW(top ? top : page, &message) != FALSE;
 }
 
@@ -188,7 +195,7 @@ void HomePage::State::updateUiState(WPARAM change) {
 
 void HomePage::State::focusFirstControl() {
     if (!_powerButton) return;  // still being created
-    const HWND top = _dialogs->topWindow();
+    const HWND top = _modalTop();
     SetFocus(top ? top : _powerButton->window());
 }
 
@@ -197,6 +204,7 @@ void HomePage::State::onSystemColorsChanged() {
     RedrawWindow(_window.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     // The barriers show a picture of the page in the old colours.
     _dialogs->relayout();
+    if (_history) _history->layout();
 }
 
 HomePage::HomePage(HWND parent, SettingsService& settings, LumivoService& service,
@@ -214,6 +222,10 @@ void HomePage::rebuild() { _state->refresh(); }
 bool HomePage::handleDialogMessage(MSG& message) { return _state->handleDialogMessage(message); }
 
 void HomePage::focusFirstControl() { _state->focusFirstControl(); }
+
+void HomePage::openOptions() { _state->openOptions(); }
+
+void HomePage::openHistory() { _state->openHistory(); }
 
 void HomePage::onSystemColorsChanged() { _state->onSystemColorsChanged(); }
 

@@ -44,6 +44,10 @@ public:
     bool handleDialogMessage(MSG& message);
     // Gives the keyboard to the top dialog, or to the power button when none is open.
     void focusFirstControl();
+    // Opens the Options dialog over the page (the footer's OPTIONS and the tray's "Options…").
+    void openOptions();
+    // Opens the history of finished sessions over the page (or brings it up to date).
+    void openHistory();
 
     // High contrast was switched or the system's colours changed (WM_SETTINGCHANGE,
     // WM_SYSCOLORCHANGE, which only top-level windows hear): the palette is chosen again and,

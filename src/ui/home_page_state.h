@@ -11,12 +11,14 @@
 #include "core/services/app_settings.h"
 #include "core/services/update_service.h"
 #include "ui/dialogs/dialog_stack.h"
+#include "ui/history/history_view.h"
 #include "ui/home_page.h"
 #include "ui/logo_image.h"
+#include "ui/options/options_dialog.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/num_field.h"
 #include "ui/widgets/pill_toggle.h"
-#include "ui/widgets/static_text.h"
+#include "ui/widgets/text_label.h"
 #include "win32/startup_service.h"
 
 namespace lumivo {
@@ -37,6 +39,8 @@ public:
     void refresh();
     bool handleDialogMessage(MSG& message);
     void focusFirstControl();
+    void openOptions() { _options->open(); }
+    void openHistory();
     void onSystemColorsChanged();
     // Keeps the page's UI state and hands a change on to every window inside the page.
     void updateUiState(WPARAM change);
@@ -83,6 +87,9 @@ private:
     void _storeControlFields();
     void _saveControlFields();
     void _onStartup(bool value);
+    // Brings the Run value in line; a refusal of the registry is shown in a notice and yields
+    // false.
+    bool _writeRunValue(bool startWithWindows, bool startHidden);
 
     // Task timer panel (task_timer_panel.cpp).
     // The look of a small panel button; its size is the layout's.
@@ -111,6 +118,11 @@ private:
     void _onTaskDone();
     void _showTaskDoneNotice();
 
+    // History (page_history.cpp).
+    void _syncHistory();
+    // The dialog or history view that has the keyboard, none when the page itself has it.
+    HWND _modalTop() const;
+
     // Updates (page_updates.cpp).
     void _checkForUpdates();
     void _promptUpdate(const UpdateInfo& info);
@@ -128,9 +140,10 @@ private:
     LogoImage _logo;  // before the window: painted for as long as the window lives
     win32::UniqueWindow _window;
     std::unique_ptr<DialogStack> _dialogs;
+    std::unique_ptr<OptionsDialog> _options;
     WORD _uiState = UISF_HIDEFOCUS;  // focus cues show once the keyboard is used
-    std::unique_ptr<StaticText> _powerText;
-    std::unique_ptr<StaticText> _statusText;
+    std::unique_ptr<TextLabel> _powerText;
+    std::unique_ptr<TextLabel> _statusText;
     std::unique_ptr<FlatButton> _powerButton;
     std::unique_ptr<NumField> _nudge;
     std::unique_ptr<NumField> _autoOff;
@@ -139,7 +152,7 @@ private:
     std::unique_ptr<PillToggle> _batteryAutoOff;
     std::unique_ptr<NumField> _batteryPct;
     std::unique_ptr<NumField> _stillOnHrs;
-    std::unique_ptr<StaticText> _taskText;
+    std::unique_ptr<TextLabel> _taskText;
     std::unique_ptr<NumField> _taskMins;
     std::unique_ptr<PillToggle> _timerSound;
     std::unique_ptr<FlatButton> _musicButton;
@@ -151,9 +164,12 @@ private:
     std::unique_ptr<FileDialog> _systemFileDialog;
     FileDialog* _fileDialog = nullptr;  // the system's, or a test's
     std::unique_ptr<FlatButton> _quitButton;
+    std::unique_ptr<FlatButton> _optionsButton;
     std::unique_ptr<FlatButton> _privacyButton;
     std::unique_ptr<FlatButton> _termsButton;
     std::unique_ptr<FlatButton> _updateButton;
+    std::unique_ptr<FlatButton> _historyButton;
+    std::unique_ptr<HistoryView> _history;       // made when first opened
     std::optional<UpdateInfo> _availableUpdate;  // a newer release that the check found
     std::unique_ptr<UpdateService> _updateCheck;
     ScheduledTimer _timer;

@@ -35,6 +35,12 @@ ButtonLook footerLook(bool accent) {
                       Brand::mono(8, accent ? Brand::accent : Brand::muted, Brand::bold)};
 }
 
+// A line of the status box, on its inset background.
+std::unique_ptr<TextLabel> statusBoxLine(HWND page, const TextStyle& style) {
+    return std::make_unique<TextLabel>(
+        TextLabel::CreateArgs{page, 0, L"", style, Brand::panelInset});
+}
+
 std::unique_ptr<FlatButton> footerButton(HWND parent, int id, const wchar_t* label) {
     return std::make_unique<FlatButton>(
         FlatButton::CreateArgs{parent, id, label, footerLook(false)});
@@ -56,9 +62,8 @@ void HomePage::State::_createWindow(HWND parent) {
 void HomePage::State::_createControls() {
     HWND page = _window.get();
     // Created in reading order: the status box before the button that changes it.
-    _powerText =
-        std::make_unique<StaticText>(StaticText::CreateArgs{page, Brand::mono(8, Brand::green)});
-    _statusText = std::make_unique<StaticText>(StaticText::CreateArgs{page, Brand::mono(12)});
+    _powerText = statusBoxLine(page, Brand::mono(8, Brand::green));
+    _statusText = statusBoxLine(page, Brand::mono(12));
     _powerButton = std::make_unique<FlatButton>(
         FlatButton::CreateArgs{page, page_ids::kPowerButton, L"TURN ON", {}});
     _powerButton->onClick = [this] { _togglePower(); };
@@ -66,6 +71,10 @@ void HomePage::State::_createControls() {
     _createTaskTimerPanel();
     _quitButton = footerButton(page, page_ids::kQuitButton, L"QUIT");
     _quitButton->onClick = [this] { _onQuit(); };
+    _optionsButton = footerButton(page, page_ids::kOptionsButton, L"OPTIONS");
+    _optionsButton->onClick = [this] { openOptions(); };
+    _historyButton = footerButton(page, page_ids::kHistoryButton, L"HISTORY");
+    _historyButton->onClick = [this] { openHistory(); };
     _privacyButton = footerButton(page, page_ids::kPrivacyButton, L"Privacy");
     _privacyButton->onClick = [this] { openUrl(privacyPageUrl()); };
     _termsButton = footerButton(page, page_ids::kTermsButton, L"Terms");
@@ -100,7 +109,8 @@ void HomePage::State::_layoutControls() {
 
     RECT slot = layout::kFooterRow;
     for (FlatButton* button :
-         {_quitButton.get(), _privacyButton.get(), _termsButton.get(), _updateButton.get()}) {
+         {_quitButton.get(), _optionsButton.get(), _historyButton.get(), _privacyButton.get(),
+          _termsButton.get(), _updateButton.get()}) {
         slot.right = slot.left + button->naturalWidth96();
         button->place(slot, dpi);
         slot.left = slot.right + 4;
@@ -215,6 +225,7 @@ LRESULT HomePage::State::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPAR
         case WM_SIZE:
         case WM_DPICHANGED_AFTERPARENT:
             if (_powerButton) _layoutControls();
+            if (_history) _history->layout();
             if (_dialogs) _dialogs->relayout();
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;

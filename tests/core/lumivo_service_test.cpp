@@ -34,6 +34,25 @@ TEST_F(LumivoServiceTest, TurnOnReportsTheSessionKind) {
     EXPECT_EQ(sessionsEnded, 0) << "restarting a running engine is a switch, not an end";
 }
 
+TEST_F(LumivoServiceTest, TheOriginLastsAsLongAsItsSession) {
+    const SessionOrigin fromSchedule{.source = SessionSource::schedule,
+                                     .reason = "schedule until 17:00",
+                                     .statusSuffix = " - schedule"};
+    std::optional<SessionOrigin> seenAtEnd;
+    engine.onSessionEnded = [&] { seenAtEnd = engine.origin(); };
+
+    engine.turnOn(30, fromSchedule);
+    EXPECT_EQ(engine.origin(), fromSchedule);
+    EXPECT_EQ(lastStatus(), "ON - Awake 00:00:00 - auto-off 30m - schedule");
+    timers.advance(20s);
+    EXPECT_EQ(lastStatus(), "ON - Awake 00:00:20 - auto-off 30m - schedule");
+
+    engine.turnOff({.status = "OFF - rule ended"});
+    EXPECT_EQ(seenAtEnd, fromSchedule) << "the history asks where the ended session came from";
+    EXPECT_EQ(engine.origin(), SessionOrigin{});
+    EXPECT_EQ(lastStatus(), "OFF - rule ended");
+}
+
 TEST_F(LumivoServiceTest, TurnOnAssertsTheExecutionStateThenNudges) {
     engine.turnOn(0);
     EXPECT_EQ(awake.calls, (std::vector<std::string>{"release", "awake", "jiggle"}));

@@ -65,9 +65,8 @@ void PageFixture::openPage() {
     UpdateWindow(page->window());
 }
 
-void PageFixture::click(int id) {
-    HWND target = control(id);
-    ASSERT_NE(target, nullptr) << "no control " << id;
+void PageFixture::click(HWND target) {
+    ASSERT_NE(target, nullptr) << "no such control";
     RECT bounds{};
     GetClientRect(target, &bounds);
     const LPARAM centre = MAKELPARAM(bounds.right / 2, bounds.bottom / 2);
@@ -107,6 +106,11 @@ void PageFixture::clickDialogAction(HWND dialog, int actionNumber) {
     ASSERT_NE(action, nullptr) << "no action " << actionNumber;
     SendMessageW(action, BM_CLICK, 0, 0);
     timers.runPosted();
+}
+
+HWND PageFixture::dialogControl(int id) const {
+    const std::vector<HWND> open = dialogs();
+    return open.empty() ? nullptr : GetDlgItem(open.back(), id);
 }
 
 std::string PageFixture::settingsFileText() const {

@@ -30,7 +30,8 @@ protected:
     void closePage() { page.reset(); }
 
     HWND control(int id) const { return GetDlgItem(page->window(), id); }
-    void click(int id);  // a left click in the control's middle
+    void click(int id) { click(control(id)); }  // a left click in the control's middle
+    void click(HWND target);
     void type(int id, const std::wstring& text);
     std::wstring textOf(int id) const;
     bool enabled(int id) const { return IsWindowEnabled(control(id)) != FALSE; }
@@ -39,6 +40,8 @@ protected:
     std::vector<HWND> dialogs() const;
     std::wstring dialogText(HWND dialog) const;
     void clickDialogAction(HWND dialog, int actionNumber);
+    // The control with this id in the top dialog.
+    HWND dialogControl(int id) const;
 
     std::string settingsFileText() const;
 

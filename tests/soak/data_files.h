@@ -10,7 +10,7 @@
 
 namespace lumivo::testing {
 
-// Whether "settings.json" is one whole JSON object with the sixteen keys in their order,
+// Whether "settings.json" is one whole JSON object with all its keys in their order,
 // holding `expected`.
 ::testing::AssertionResult settingsFileHolds(const std::filesystem::path& file,
                                              const AppSettings& expected);

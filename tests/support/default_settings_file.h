@@ -19,7 +19,27 @@ constexpr const char* kDefaultSettingsFile = R"({
   "pomodoro_focus_minutes": 25,
   "pomodoro_break_minutes": 5,
   "theme_mode": "dark",
-  "ui_density": "compact"
+  "ui_density": "compact",
+  "lock_behavior": "keep_awake",
+  "nudge_only_when_idle": false,
+  "start_hidden": false,
+  "rule_schedule_enabled": false,
+  "rule_schedule_days": [
+    "mon",
+    "tue",
+    "wed",
+    "thu",
+    "fri"
+  ],
+  "rule_schedule_from": "09:00",
+  "rule_schedule_to": "17:00",
+  "rule_apps_enabled": false,
+  "rule_apps": [],
+  "rule_activity_enabled": false,
+  "rule_activity_network_kbps": 100,
+  "rule_activity_cpu_percent": 30,
+  "rule_activity_quiet_minutes": 5,
+  "rules_only_on_ac": false
 })";
 
 }  // namespace lumivo::testing

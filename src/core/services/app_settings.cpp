@@ -1,6 +1,9 @@
 #include "app_settings.h"
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/services/json_values.h"
 
@@ -31,6 +34,19 @@ void forEachField(Settings& s, Visit&& visit) {
     visit("ui_density", s.uiDensity);
 }
 
+// Appended after the first sixteen, in the order they were added.
+template <class Settings, class Visit>
+void forEachAddedField(Settings& s, Visit&& visit) {
+    visit("lock_behavior", s.lockBehavior);
+    visit("nudge_only_when_idle", s.nudgeOnlyWhenIdle);
+    visit("start_hidden", s.startHidden);
+    forEachRuleField(s.rules, visit);
+}
+
+bool isKnownLockBehavior(const std::string& value) {
+    return value == "keep_awake" || value == "pause" || value == "end";
+}
+
 void readField(const ordered_json& value, const char* key, std::int64_t& field) {
     field = integerPartOf(value, key);
 }
@@ -44,6 +60,16 @@ void readField(const ordered_json& value, const char* key, std::string& field) {
     field = textFormOf(value, key);
 }
 
+void readField(const ordered_json& value, const char* key, std::vector<std::string>& field) {
+    if (!value.is_array()) throwUnreadable(key, "is not a list");
+    std::vector<std::string> items;
+    for (const auto& item : value) {
+        if (!item.is_string()) throwUnreadable(key, "holds something other than text");
+        items.push_back(item.get<std::string>());
+    }
+    field = std::move(items);
+}
+
 }  // namespace
 
 AppSettings AppSettings::fromJson(const ordered_json& object) {
@@ -53,12 +79,26 @@ AppSettings AppSettings::fromJson(const ordered_json& object) {
         const auto found = object.find(key);
         if (found != object.end() && !found->is_null()) readField(*found, key, field);
     });
+    forEachAddedField(settings, [&object](const char* key, auto& field) {
+        const auto found = object.find(key);
+        if (found == object.end()) return;
+        try {
+            readField(*found, key, field);
+        } catch (const UnreadableJson&) {
+            // The field keeps its default.
+        }
+    });
+    if (!isKnownLockBehavior(settings.lockBehavior))
+        settings.lockBehavior = AppSettings{}.lockBehavior;
+    keepRuleSettingsInRange(settings.rules);
     return settings;
 }
 
 ordered_json AppSettings::toJson() const {
     ordered_json object = ordered_json::object();
-    forEachField(*this, [&object](const char* key, const auto& field) { object[key] = field; });
+    const auto write = [&object](const char* key, const auto& field) { object[key] = field; };
+    forEachField(*this, write);
+    forEachAddedField(*this, write);
     return object;
 }
 

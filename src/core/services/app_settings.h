@@ -4,6 +4,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
+#include "core/rules/rule_settings.h"
+
 namespace lumivo {
 
 // The program's one settings record. Every field has its default here; the store checks no
@@ -26,13 +28,20 @@ struct AppSettings {
     std::string themeMode = "dark";             // "theme_mode": "light" or anything else = dark
     std::string uiDensity = "compact";          // "ui_density": stored only
 
+    // Keys added after the first sixteen: each one that is unreadable or out of its choices
+    // takes its own default and leaves the rest of the record alone.
+    std::string lockBehavior = "keep_awake";  // "lock_behavior": "keep_awake", "pause" or "end"
+    bool nudgeOnlyWhenIdle = false;           // "nudge_only_when_idle"
+    bool startHidden = false;                 // "start_hidden": Start with Windows adds --tray
+    RuleSettings rules{};                     // "rule_…" keys: sessions that start by themselves
+
     // Key by key: an absent key or null keeps the default; a number gives an integer field its
     // integer part; a text field takes a string, or any other value in its JSON text form.
-    // Throws UnreadableJson when `object` is not an object or an integer or boolean field holds
-    // a value of another type: the record as a whole cannot be read then.
+    // Throws UnreadableJson when `object` is not an object or an integer or boolean field of the
+    // first sixteen holds a value of another type: the record as a whole cannot be read then.
     static AppSettings fromJson(const nlohmann::ordered_json& object);
 
-    // The sixteen keys, always in the same order.
+    // Every key, always in the same order: the first sixteen, then the added ones.
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const AppSettings&) const = default;

@@ -1,6 +1,7 @@
 #include "core/services/lumivo_service.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/services/settings_service.h"
 
@@ -13,8 +14,6 @@ using std::chrono::hours;
 using std::chrono::minutes;
 using std::chrono::seconds;
 
-constexpr int kMinIntervalSeconds = 5;
-constexpr int kMaxIntervalSeconds = 120;
 constexpr std::int64_t kMinBatteryThreshold = 5;
 constexpr std::int64_t kMaxBatteryThreshold = 50;
 constexpr std::int64_t kMinTaskMinutes = 1;
@@ -28,8 +27,12 @@ std::string padded(std::int64_t value) {
 }  // namespace
 
 LumivoService::LumivoService(SettingsService& settings, const Clock& clock, Scheduler& scheduler,
-                             AwakePrimitives& awake)
-    : _settings(settings), _clock(clock), _scheduler(scheduler), _awake(awake) {}
+                             AwakePrimitives& awake, const ManagedPolicies& policies)
+    : _settings(settings),
+      _clock(clock),
+      _scheduler(scheduler),
+      _awake(awake),
+      _policies(policies) {}
 
 void LumivoService::toggle(std::int64_t minutes) {
     if (_isOn) {
@@ -39,18 +42,17 @@ void LumivoService::toggle(std::int64_t minutes) {
     }
 }
 
-void LumivoService::turnOn(std::int64_t minutes) {
+void LumivoService::turnOn(std::int64_t minutes, SessionOrigin origin) {
     turnOff({.silent = true, .switching = true});
     _isOn = true;
+    _origin = std::move(origin);
     _stillOnNotified = false;
     _sessionStart = _clock.now();
-    _sessionMinutes = minutes;
-    if (minutes >= 1) {
-        _autoOffAt = _clock.now() + std::chrono::minutes(std::min(minutes, kMaxAutoOffMinutes));
-    }
+    _requestedMinutes = minutes;
+    _applySessionLimit();
     _awake.setLumivo(true);
     try {
-        _awake.jiggleCursor();
+        _nudge();
     } catch (const std::exception&) {
         // A rejected first nudge is harmless: the next tick tries again.
     }
@@ -64,39 +66,73 @@ void LumivoService::turnOff(TurnOffOptions options) {
     _isOn = false;
     _autoOffAt.reset();
     _sessionStart.reset();
+    _requestedMinutes = 0;
     _sessionMinutes = 0;
     _awake.setLumivo(false);
     if (wasOn && !options.switching && onSessionEnded) onSessionEnded();
+    // After onSessionEnded, which may still ask where the session came from.
+    _origin = {};
     if (options.silent) return;
-    _emit("OFF");
+    _emit(options.status);
+}
+
+void LumivoService::applyPolicies() {
+    if (!_isOn) return;
+    _applySessionLimit();
+    _endIfPastDeadline();
+}
+
+// The session's deadline from what it was turned on for and the organisation's limit, which
+// also ends sessions meant to run until turned off.
+void LumivoService::_applySessionLimit() {
+    if (!_sessionStart) return;
+    std::int64_t minutes = _requestedMinutes;
+    const std::optional<std::int64_t> limit = _policies.effective().maxSessionMinutes;
+    if (limit && (minutes < 1 || minutes > *limit)) minutes = *limit;
+    _sessionMinutes = minutes;
+    _autoOffAt.reset();
+    if (minutes >= 1) {
+        _autoOffAt = *_sessionStart + std::chrono::minutes(std::min(minutes, kMaxAutoOffMinutes));
+    }
+}
+
+bool LumivoService::_endIfPastDeadline() {
+    if (!_autoOffAt || _clock.now() <= *_autoOffAt) return false;
+    turnOff({.silent = true});
+    _emit("OFF - timer ended");
+    return true;
+}
+
+void LumivoService::_nudge() {
+    // Under the organisation's policy the session still holds the execution state; only the
+    // cursor stays where it is.
+    if (_policies.effective().cursorNudgeDisabled()) return;
+    _awake.jiggleCursor();
 }
 
 int LumivoService::intervalSeconds() const {
-    return static_cast<int>(std::clamp<std::int64_t>(_settings.settings.intervalSeconds,
-                                                     kMinIntervalSeconds, kMaxIntervalSeconds));
+    const NudgeIntervalRange allowed = _policies.effective().nudgeIntervalRange();
+    return static_cast<int>(
+        std::clamp<std::int64_t>(_settings.settings.intervalSeconds, allowed.min, allowed.max));
 }
 
 std::string LumivoService::buildStatus() const {
     if (!_isOn) return "OFF";
-    const auto elapsed = _sessionStart ? _clock.now() - *_sessionStart
-                                       : std::chrono::system_clock::duration::zero();
+    const auto elapsed =
+        _sessionStart ? _clock.now() - *_sessionStart : std::chrono::system_clock::duration::zero();
     std::string status = "ON - Awake " + _fmt(elapsed);
     if (_sessionMinutes >= 1) status += " - auto-off " + std::to_string(_sessionMinutes) + "m";
-    return status;
+    return status + _origin.statusSuffix;
 }
 
 void LumivoService::_tick() {
     if (!_isOn) return;
-    if (_autoOffAt && _clock.now() > *_autoOffAt) {
-        turnOff({.silent = true});
-        _emit("OFF - timer ended");
-        return;
-    }
+    if (_endIfPastDeadline()) return;
     if (_checkBattery()) return;
     _checkStillOn();
     try {
         _awake.setLumivo(true);
-        _awake.jiggleCursor();
+        _nudge();
     } catch (...) {
         turnOff({.silent = true});
         _emit("OFF - error");
@@ -131,8 +167,8 @@ bool LumivoService::_checkBattery() {
     if (!settings.batteryAutoOffEnabled || !_isOn) return false;
     const PowerInfo info = _awake.getPowerInfo();
     if (info.onAc || !info.percent) return false;
-    const std::int64_t threshold = std::clamp(settings.batteryThresholdPercent,
-                                              kMinBatteryThreshold, kMaxBatteryThreshold);
+    const std::int64_t threshold =
+        std::clamp(settings.batteryThresholdPercent, kMinBatteryThreshold, kMaxBatteryThreshold);
     if (*info.percent > threshold) return false;
     turnOff({.silent = true});
     _emit("OFF - battery low");
@@ -164,7 +200,8 @@ void LumivoService::pollTaskTimer() {
 
 std::optional<std::string> LumivoService::taskRemainingHms() const {
     if (!_taskEndsAt) return std::nullopt;
-    const auto left = std::max<std::int64_t>(0, duration_cast<seconds>(*_taskEndsAt - _clock.now()).count());
+    const auto left =
+        std::max<std::int64_t>(0, duration_cast<seconds>(*_taskEndsAt - _clock.now()).count());
     return padded(left / 60) + ":" + padded(left % 60);
 }
 

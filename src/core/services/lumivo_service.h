@@ -6,9 +6,11 @@
 #include <optional>
 #include <string>
 
+#include "core/policy/managed_policies.h"
 #include "core/ports/awake_primitives.h"
 #include "core/ports/clock.h"
 #include "core/ports/scheduler.h"
+#include "core/services/session_origin.h"
 
 namespace lumivo {
 
@@ -17,6 +19,7 @@ class SettingsService;
 struct TurnOffOptions {
     bool silent = false;     // no "OFF" status line
     bool switching = false;  // a new session follows at once: no onSessionEnded
+    const char* status = "OFF";  // the status line reported, unless silent
 };
 
 // The awake engine: on/off state, the periodic tick that keeps the machine awake, the auto-off,
@@ -26,14 +29,20 @@ public:
     // Deadlines further out are bounded to this, so no auto-off value can overflow the clock.
     static constexpr std::int64_t kMaxAutoOffMinutes = 10LL * 366 * 24 * 60;
 
+    // policies, which must outlive the engine, are asked at each turn-on and tick.
     LumivoService(SettingsService& settings, const Clock& clock, Scheduler& scheduler,
-                  AwakePrimitives& awake);
+                  AwakePrimitives& awake,
+                  const ManagedPolicies& policies = ManagedPolicies::none());
     LumivoService(const LumivoService&) = delete;
     LumivoService& operator=(const LumivoService&) = delete;
 
     void toggle(std::int64_t minutes);
-    void turnOn(std::int64_t minutes);
+    void turnOn(std::int64_t minutes, SessionOrigin origin = {});
     void turnOff(TurnOffOptions options = {});
+
+    // The policies in force changed: a running session gets the new session limit at once
+    // (and ends if it is already past it); the nudge follows at its next tick.
+    void applyPolicies();
 
     int intervalSeconds() const;
     std::string buildStatus() const;
@@ -45,9 +54,13 @@ public:
     void clearTaskTimer();
 
     bool isOn() const { return _isOn; }
+    // The engine's time, for views that must agree with its status line.
+    const Clock& clock() const { return _clock; }
     std::optional<TimePoint> sessionStart() const { return _sessionStart; }
     std::optional<TimePoint> autoOffAt() const { return _autoOffAt; }
     std::int64_t sessionMinutes() const { return _sessionMinutes; }
+    // The running session's origin; the default one while off.
+    const SessionOrigin& origin() const { return _origin; }
     bool stillOnNotified() const { return _stillOnNotified; }
     std::optional<TimePoint> taskEndsAt() const { return _taskEndsAt; }
 
@@ -59,6 +72,9 @@ public:
 
 private:
     void _tick();
+    void _applySessionLimit();
+    bool _endIfPastDeadline();  // true when it ended the session
+    void _nudge();
     void _maybeReschedule(int seconds);
     void _checkStillOn();
     bool _checkBattery();  // true when it ended the session
@@ -70,11 +86,14 @@ private:
     const Clock& _clock;
     Scheduler& _scheduler;
     AwakePrimitives& _awake;
+    const ManagedPolicies& _policies;
 
     bool _isOn = false;
     std::optional<TimePoint> _sessionStart;
     std::optional<TimePoint> _autoOffAt;
-    std::int64_t _sessionMinutes = 0;
+    std::int64_t _requestedMinutes = 0;  // what the session was turned on for; 0: until off
+    std::int64_t _sessionMinutes = 0;    // that, within the organisation's session limit
+    SessionOrigin _origin;
     bool _stillOnNotified = false;
     std::optional<TimePoint> _taskEndsAt;
     ScheduledTimer _tickTimer;

@@ -1,25 +1,26 @@
-#include "ui/widgets/static_text.h"
+#include "ui/widgets/text_label.h"
 
 #include "ui/accessibility/accessible_object.h"
 #include "win32/window_class.h"
 
 namespace lumivo {
 
-StaticText::StaticText(const CreateArgs& args) : _style(args.style), _align(args.align) {
-    static const win32::WindowClass textClass(describeClass(L"LumivoStaticText"));
-    createWindow(textClass, args.parent, 0, WS_VISIBLE);
+TextLabel::TextLabel(const CreateArgs& args)
+    : _text(args.text), _style(args.style), _background(args.background), _align(args.align) {
+    static const win32::WindowClass labelClass(describeClass(L"LumivoTextLabel"));
+    createWindow(labelClass, args.parent, args.id, WS_VISIBLE);
+    ::SetWindowTextW(window(), _text.c_str());
 }
 
-void StaticText::setText(const std::wstring& text) {
+void TextLabel::setText(const std::wstring& text) {
     if (text == _text) return;
     _text = text;
-    // Readers that ask Windows' own object read the window text.
     ::SetWindowTextW(window(), _text.c_str());
     invalidate();
     ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window(), OBJID_CLIENT, CHILDID_SELF);
 }
 
-void StaticText::setStyle(const TextStyle& style) {
+void TextLabel::setStyle(const TextStyle& style) {
     if (style.color == _style.color && style.size == _style.size && style.weight == _style.weight) {
         return;
     }
@@ -27,7 +28,7 @@ void StaticText::setStyle(const TextStyle& style) {
     invalidate();
 }
 
-LRESULT StaticText::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TextLabel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto describe = [this] {
         return AccessibleFacts{
             .role = ROLE_SYSTEM_STATICTEXT, .name = _text, .state = STATE_SYSTEM_READONLY};
@@ -36,15 +37,17 @@ LRESULT StaticText::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             answerAccessibility(window(), message, wParam, lParam, describe, {})) {
         return *answered;
     }
+    // A click on a text is the parent's, as if the text were painted on it.
     if (message == WM_NCHITTEST) return HTTRANSPARENT;
     return defaultHandling(message, wParam, lParam);
 }
 
-void StaticText::paint(HDC dc) {
-    paintParentBackground(dc);
+void TextLabel::paint(HDC dc) {
     const int saved = ::SaveDC(dc);
     useParentCoordinates(dc);
-    Painter(dc, dpi()).text(bounds96(), _text, _style, _align, true);
+    Painter painter(dc, dpi());
+    painter.fill(bounds96(), _background);
+    painter.text(bounds96(), _text, _style, _align, true);
     ::RestoreDC(dc, saved);
 }
 
