@@ -172,10 +172,19 @@ void HomePage::State::_paintControlsLabels(Painter& painter) {
                                                  L"Start with Windows", L"Battery auto-off",
                                                  L"Below %",            L"Still-on (h)"};
     const TextStyle rowLabel = Brand::mono(9).withHeight(1.0f);
+    const TextStyle managedNote = Brand::mono(7, Brand::muted).withHeight(1.0f);
     for (int row = 0; row < layout::kControlsRows; ++row) {
         const RECT bounds = layout::panelRow(layout::kControlsPanel, row);
-        painter.text(layout::rowLabel(bounds, layout::kNumFieldWidth), kLabels[row], rowLabel,
-                     TextAlign::left, true);
+        RECT label = layout::rowLabel(bounds, layout::kNumFieldWidth);
+        const std::wstring& note = _managedNotes[static_cast<std::size_t>(row)];
+        if (!note.empty()) {
+            // The label moves up to make room for the line under it.
+            const RECT line{label.left, label.bottom - layout::kManagedNoteHeight, label.right,
+                            label.bottom};
+            label.bottom = line.top;
+            painter.text(line, note, managedNote, TextAlign::left, true);
+        }
+        painter.text(label, kLabels[row], rowLabel, TextAlign::left, true);
     }
 }
 

@@ -108,8 +108,10 @@ LRESULT CALLBACK NumField::_editProc(HWND edit, UINT message, WPARAM wParam, LPA
     try {
         auto* self = reinterpret_cast<NumField*>(field);
         const auto describe = [self] {
-            return AccessibleFacts{
-                .role = ROLE_SYSTEM_TEXT, .name = self->_name, .value = self->text()};
+            return AccessibleFacts{.role = ROLE_SYSTEM_TEXT,
+                                   .name = self->_name,
+                                   .description = self->description(),
+                                   .value = self->text()};
         };
         if (const auto answered =
                 answerAccessibility(edit, message, wParam, lParam, describe, {})) {

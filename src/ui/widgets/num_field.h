@@ -30,6 +30,7 @@ public:
     HWND edit() const { return _edit; }
 
 private:
+    HWND accessibleWindow() const override { return _edit; }
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     static LRESULT CALLBACK _editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR subclassId, DWORD_PTR field);

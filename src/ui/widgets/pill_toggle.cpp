@@ -87,6 +87,7 @@ LRESULT PillToggle::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto describe = [this] {
         return AccessibleFacts{.role = ROLE_SYSTEM_CHECKBUTTON,
                                .name = _name,
+                               .description = description(),
                                .defaultAction = _value ? L"Uncheck" : L"Check",
                                .state = _value ? STATE_SYSTEM_CHECKED : 0};
     };
