@@ -212,6 +212,7 @@ void HomePage::State::onSystemColorsChanged() {
     RedrawWindow(_window.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     // The barriers show a picture of the page in the old colours.
     _dialogs->relayout();
+    if (_history) _history->layout();
 }
 
 HomePage::HomePage(HWND parent, SettingsService& settings, LumivoService& service,

@@ -21,7 +21,7 @@
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/num_field.h"
 #include "ui/widgets/pill_toggle.h"
-#include "ui/widgets/static_text.h"
+#include "ui/widgets/text_label.h"
 #include "win32/startup_service.h"
 
 namespace lumivo {
@@ -156,8 +156,8 @@ private:
     std::unique_ptr<DialogStack> _dialogs;
     std::unique_ptr<OptionsDialog> _options;
     WORD _uiState = UISF_HIDEFOCUS;  // focus cues show once the keyboard is used
-    std::unique_ptr<StaticText> _powerText;
-    std::unique_ptr<StaticText> _statusText;
+    std::unique_ptr<TextLabel> _powerText;
+    std::unique_ptr<TextLabel> _statusText;
     std::unique_ptr<FlatButton> _powerButton;
     std::unique_ptr<NumField> _nudge;
     std::unique_ptr<NumField> _autoOff;
@@ -167,7 +167,7 @@ private:
     std::unique_ptr<PillToggle> _batteryAutoOff;
     std::unique_ptr<NumField> _batteryPct;
     std::unique_ptr<NumField> _stillOnHrs;
-    std::unique_ptr<StaticText> _taskText;
+    std::unique_ptr<TextLabel> _taskText;
     std::unique_ptr<NumField> _taskMins;
     std::unique_ptr<PillToggle> _timerSound;
     std::unique_ptr<FlatButton> _musicButton;

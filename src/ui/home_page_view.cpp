@@ -35,6 +35,12 @@ ButtonLook footerLook(bool accent) {
                       Brand::mono(8, accent ? Brand::accent : Brand::muted, Brand::bold)};
 }
 
+// A line of the status box, on its inset background.
+std::unique_ptr<TextLabel> statusBoxLine(HWND page, const TextStyle& style) {
+    return std::make_unique<TextLabel>(
+        TextLabel::CreateArgs{page, 0, L"", style, Brand::panelInset});
+}
+
 std::unique_ptr<FlatButton> footerButton(HWND parent, int id, const wchar_t* label) {
     return std::make_unique<FlatButton>(
         FlatButton::CreateArgs{parent, id, label, footerLook(false)});
@@ -56,9 +62,8 @@ void HomePage::State::_createWindow(HWND parent) {
 void HomePage::State::_createControls() {
     HWND page = _window.get();
     // Created in reading order: the status box before the button that changes it.
-    _powerText =
-        std::make_unique<StaticText>(StaticText::CreateArgs{page, Brand::mono(8, Brand::green)});
-    _statusText = std::make_unique<StaticText>(StaticText::CreateArgs{page, Brand::mono(12)});
+    _powerText = statusBoxLine(page, Brand::mono(8, Brand::green));
+    _statusText = statusBoxLine(page, Brand::mono(12));
     _powerButton = std::make_unique<FlatButton>(
         FlatButton::CreateArgs{page, page_ids::kPowerButton, L"TURN ON", {}});
     _powerButton->onClick = [this] { _togglePower(); };

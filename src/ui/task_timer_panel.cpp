@@ -59,8 +59,8 @@ std::unique_ptr<FlatButton> HomePage::State::_miniBtn(int id, const wchar_t* lab
 
 void HomePage::State::_createTaskTimerPanel() {
     HWND page = _window.get();
-    _taskText = std::make_unique<StaticText>(
-        StaticText::CreateArgs{page, Brand::mono(9, Brand::muted, Brand::bold)});
+    _taskText = std::make_unique<TextLabel>(TextLabel::CreateArgs{
+        page, 0, L"", Brand::mono(9, Brand::muted, Brand::bold), Brand::panelInset});
     _taskMins = std::make_unique<NumField>(NumField::CreateArgs{
         page, page_ids::kTaskMinutesField, std::to_wstring(_s().taskMinutes), L"Minutes"});
     _timerSound = std::make_unique<PillToggle>(PillToggle::CreateArgs{

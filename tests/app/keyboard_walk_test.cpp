@@ -122,10 +122,10 @@ TEST_F(KeyboardWalkTest, AFirstRunIsFinishedAndASessionStartedWithTheKeyboardAlo
     ASSERT_TRUE(
         type({{VK_TAB, true}, {VK_TAB, true}, {VK_TAB, true}, {VK_TAB, true}, {VK_RETURN}}));
     ASSERT_TRUE(waitUntil([&] { return windowText(power) == L"TURN OFF"; }, kLimit));
-    const HWND powerLine = descendant(window, L"LumivoStaticText", 0);
-    ASSERT_NE(powerLine, nullptr);
-    EXPECT_EQ(windowText(GetWindow(powerLine, GW_HWNDNEXT)).rfind(L"ON - Awake", 0), 0u)
-        << "the status line, under the power line";
+    const HWND page = FindWindowExW(window, nullptr, L"LumivoHomePage", nullptr);
+    const HWND powerLine = FindWindowExW(page, nullptr, L"LumivoTextLabel", nullptr);
+    const HWND statusLine = FindWindowExW(page, powerLine, L"LumivoTextLabel", nullptr);
+    EXPECT_EQ(windowText(statusLine).rfind(L"ON - Awake", 0), 0u) << "the status line";
 
     ASSERT_TRUE(quitThroughTrayMenu(window, lumivo.id()));
     ASSERT_EQ(lumivo.waitForExit(kLimit), 0u);

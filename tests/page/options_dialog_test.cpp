@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "accessible_reading.h"
 #include "data_folder_fixture.h"
 #include "keyboard_driven.h"
+#include "support/accessible_reading.h"
 #include "ui/home_page_ids.h"
 #include "ui/home_page_layout.h"
 #include "ui/options/options_ids.h"

@@ -19,32 +19,30 @@ namespace {
 
 namespace ids = page_ids;
 
+// The lines of text of the page itself (not of a view inside it), in reading order.
+std::vector<HWND> pageLines(HWND page) {
+    std::vector<HWND> found;
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[32] = {};
+        GetClassNameW(child, className, 32);
+        if (wcscmp(className, L"LumivoTextLabel") == 0) found.push_back(child);
+    }
+    return found;
+}
+
 // The edit a number field types into: what a reader lands on.
 HWND editIn(HWND field) { return FindWindowExW(field, nullptr, L"Edit", nullptr); }
-
-BOOL CALLBACK collectStaticText(HWND child, LPARAM found) {
-    wchar_t className[32] = {};
-    GetClassNameW(child, className, 32);
-    if (wcscmp(className, L"LumivoStaticText") == 0) {
-        reinterpret_cast<std::vector<HWND>*>(found)->push_back(child);
-    }
-    return TRUE;
-}
 
 class PageAccessibilityTest : public PageFixture {
 protected:
     void SetUp() override {
         PageFixture::SetUp();
-        ASSERT_TRUE(com.ok());
+        ASSERT_TRUE(com.entered());
     }
 
     // The page's texts a reader finds among its windows, in the order it meets them: the power
     // line, the status line, the task line.
-    std::vector<HWND> staticTexts() const {
-        std::vector<HWND> found;
-        EnumChildWindows(page->window(), collectStaticText, reinterpret_cast<LPARAM>(&found));
-        return found;
-    }
+    std::vector<HWND> staticTexts() const { return pageLines(page->window()); }
     HWND statusText() const { return staticTexts().at(1); }
 
     ComApartment com;
@@ -92,7 +90,7 @@ TEST_F(PageAccessibilityTest, EveryControlOfThePageTellsItsNameRoleStateAndActio
         HWND window = control(c.id);
         ASSERT_NE(window, nullptr);
         if (c.role == kText) window = editIn(window);
-        const Reading reading = readAccessible(window);
+        const Reading reading = read(window);
         EXPECT_EQ(reading.name, c.name);
         EXPECT_EQ(reading.role, c.role);
         EXPECT_EQ((reading.state & STATE_SYSTEM_CHECKED) != 0, c.checked);
@@ -101,7 +99,7 @@ TEST_F(PageAccessibilityTest, EveryControlOfThePageTellsItsNameRoleStateAndActio
         // Hidden only while no update is known.
         EXPECT_EQ((reading.state & STATE_SYSTEM_INVISIBLE) != 0, c.id == ids::kUpdateButton);
     }
-    EXPECT_EQ(readAccessible(editIn(control(ids::kNudgeField))).value, L"33");
+    EXPECT_EQ(read(editIn(control(ids::kNudgeField))).value, L"33");
 }
 
 TEST_F(PageAccessibilityTest, ThePowerStatusAndTaskLinesAreReadAsTheyAreShown) {
@@ -111,15 +109,15 @@ TEST_F(PageAccessibilityTest, ThePowerStatusAndTaskLinesAreReadAsTheyAreShown) {
     const std::string shown[] = {page->powerLine(), page->status(), page->taskStatus()};
     for (std::size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(shown[i]);
-        const Reading reading = readAccessible(texts[i]);
+        const Reading reading = read(texts[i]);
         EXPECT_EQ(reading.role, ROLE_SYSTEM_STATICTEXT);
         EXPECT_EQ(reading.name, win32::widen(shown[i]));
         EXPECT_NE(reading.state & STATE_SYSTEM_READONLY, 0);
         EXPECT_EQ(reading.state & STATE_SYSTEM_INVISIBLE, 0);
         EXPECT_EQ(reading.defaultAction, L"");
     }
-    EXPECT_EQ(readAccessible(texts[1]).name, L"OFF");
-    EXPECT_EQ(readAccessible(texts[2]).name, L"NO TASK RUNNING");
+    EXPECT_EQ(read(texts[1]).name, L"OFF");
+    EXPECT_EQ(read(texts[2]).name, L"NO TASK RUNNING");
 }
 
 TEST_F(PageAccessibilityTest, AChangedStatusOrTaskLineIsAnnouncedAndReadAnew) {
@@ -128,12 +126,12 @@ TEST_F(PageAccessibilityTest, AChangedStatusOrTaskLineIsAnnouncedAndReadAnew) {
     ASSERT_TRUE(events.hooked());
     engine->turnOn(0);  // as the hotkey and the tray do: the engine reports, the page follows
     ASSERT_TRUE(events.waitFor(EVENT_OBJECT_NAMECHANGE, statusText()));
-    EXPECT_EQ(readAccessible(statusText()).name, L"ON - Awake 00:00:00");
+    EXPECT_EQ(read(statusText()).name, L"ON - Awake 00:00:00");
 
     engine->startTaskTimer(1);
     page->rebuild();  // as the page's timer does every second
     ASSERT_TRUE(events.waitFor(EVENT_OBJECT_NAMECHANGE, staticTexts().at(2)));
-    EXPECT_EQ(readAccessible(staticTexts().at(2)).name, L"TASK  01:00");
+    EXPECT_EQ(read(staticTexts().at(2)).name, L"TASK  01:00");
 
     events.clear();
     page->rebuild();  // nothing changed: nothing to announce
@@ -148,38 +146,36 @@ TEST_F(PageAccessibilityTest, ANumberFieldsNewValueIsAnnounced) {
     const HWND nudge = editIn(control(ids::kNudgeField));
     type(ids::kNudgeField, L"45");
     ASSERT_TRUE(events.waitFor(EVENT_OBJECT_VALUECHANGE, nudge));
-    EXPECT_EQ(readAccessible(nudge).value, L"45");
+    EXPECT_EQ(read(nudge).value, L"45");
 }
 
 TEST_F(PageAccessibilityTest, SwitchesAndButtonsFollowWhatTheyShow) {
     openPage();
     click(ids::kBatteryAutoOffToggle);
-    const Reading battery = readAccessible(control(ids::kBatteryAutoOffToggle));
+    const Reading battery = read(control(ids::kBatteryAutoOffToggle));
     EXPECT_NE(battery.state & STATE_SYSTEM_CHECKED, 0);
     EXPECT_EQ(battery.defaultAction, L"Uncheck");
-    EXPECT_EQ(
-        readAccessible(editIn(control(ids::kBatteryPercentField))).state & STATE_SYSTEM_UNAVAILABLE,
-        0);
+    EXPECT_EQ(read(editIn(control(ids::kBatteryPercentField))).state & STATE_SYSTEM_UNAVAILABLE, 0);
 
     click(ids::kPowerButton);
-    EXPECT_EQ(readAccessible(control(ids::kPowerButton)).name, L"TURN OFF");
+    EXPECT_EQ(read(control(ids::kPowerButton)).name, L"TURN OFF");
 }
 
 TEST_F(PageAccessibilityTest, TheDefaultActionPressesAButtonAndFlipsASwitch) {
     openPage();
     const AccessiblePtr battery = accessibleOf(control(ids::kBatteryAutoOffToggle));
     ASSERT_TRUE(battery);
-    EXPECT_EQ(battery->accDoDefaultAction(selfChild()), S_OK);
+    EXPECT_EQ(battery->accDoDefaultAction(self()), S_OK);
     ASSERT_TRUE(win32::testing::pumpUntil([&] { return settings.settings.batteryAutoOffEnabled; }));
 
     const AccessiblePtr quit = accessibleOf(control(ids::kQuitButton));
     ASSERT_TRUE(quit);
-    EXPECT_EQ(quit->accDoDefaultAction(selfChild()), S_OK);
+    EXPECT_EQ(quit->accDoDefaultAction(self()), S_OK);
     ASSERT_TRUE(win32::testing::pumpUntil([&] { return quitRequests == 1; }));
 
     const AccessiblePtr field = accessibleOf(editIn(control(ids::kNudgeField)));
     ASSERT_TRUE(field);
-    EXPECT_EQ(field->accDoDefaultAction(selfChild()), DISP_E_MEMBERNOTFOUND) << "a field has none";
+    EXPECT_EQ(field->accDoDefaultAction(self()), DISP_E_MEMBERNOTFOUND) << "a field has none";
 }
 
 TEST_F(PageAccessibilityTest, AnObjectIsFreedWithItsLastReferenceAndOutlivesItsControl) {
@@ -191,7 +187,7 @@ TEST_F(PageAccessibilityTest, AnObjectIsFreedWithItsLastReferenceAndOutlivesItsC
 
     closePage();  // a reader may hold the object after the control is gone
     BSTR name = nullptr;
-    EXPECT_EQ(object->get_accName(selfChild(), &name), E_FAIL);
+    EXPECT_EQ(object->get_accName(self(), &name), E_FAIL);
     EXPECT_EQ(name, nullptr);
     object.reset();
     EXPECT_EQ(liveAccessibleObjects(), before);
@@ -211,7 +207,7 @@ TEST_F(PageAccessibilityTest, ADialogIsNamedByItsTitleDescribedByItsBodyAndActsW
     openPage();
     ASSERT_EQ(dialogs().size(), 1u);
     const HWND onboarding = dialogs()[0];
-    const Reading dialog = readAccessible(onboarding);
+    const Reading dialog = read(onboarding);
     EXPECT_EQ(dialog.role, ROLE_SYSTEM_DIALOG);
     EXPECT_EQ(dialog.name, L"Welcome to Lumivo");
     EXPECT_EQ(dialog.description,
@@ -220,7 +216,7 @@ TEST_F(PageAccessibilityTest, ADialogIsNamedByItsTitleDescribedByItsBodyAndActsW
     EXPECT_EQ(dialog.defaultAction, L"");
     EXPECT_EQ(dialog.state & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE), 0);
     for (int number = 1; number <= 3; ++number) {
-        const Reading action = readAccessible(GetDlgItem(onboarding, number));
+        const Reading action = read(GetDlgItem(onboarding, number));
         EXPECT_EQ(action.role, ROLE_SYSTEM_PUSHBUTTON);
         EXPECT_EQ(action.name, actions[number - 1]);
         EXPECT_EQ(action.defaultAction, L"Press");
@@ -237,7 +233,7 @@ TEST_F(PageAccessibilityTest, AnUntitledNoticeIsNamedByItsBody) {
     engine->turnOn(0);
     timers.advance(std::chrono::hours(1));
     ASSERT_EQ(dialogs().size(), 1u);
-    const Reading notice = readAccessible(dialogs()[0]);
+    const Reading notice = read(dialogs()[0]);
     EXPECT_EQ(notice.role, ROLE_SYSTEM_DIALOG);
     EXPECT_EQ(notice.name, L"Still on? Lumivo has been active for 1h.");
     EXPECT_EQ(notice.description, L"");

@@ -14,29 +14,20 @@ namespace {
 
 using win32::testing::pumpUntil;
 
-BOOL CALLBACK collectStaticText(HWND child, LPARAM found) {
-    wchar_t className[32] = {};
-    GetClassNameW(child, className, 32);
-    if (wcscmp(className, L"LumivoStaticText") == 0) {
-        reinterpret_cast<std::vector<HWND>*>(found)->push_back(child);
-    }
-    return TRUE;
-}
-
 class ShellAccessibilityTest : public ShellTest {
 protected:
     // The page's second line of text, under the power line.
     HWND statusLine() const {
-        std::vector<HWND> texts;
-        EnumChildWindows(window, collectStaticText, reinterpret_cast<LPARAM>(&texts));
-        return texts.size() > 1 ? texts[1] : nullptr;
+        const HWND page = FindWindowExW(window, nullptr, L"LumivoHomePage", nullptr);
+        const HWND powerLine = FindWindowExW(page, nullptr, L"LumivoTextLabel", nullptr);
+        return FindWindowExW(page, powerLine, L"LumivoTextLabel", nullptr);
     }
 
     ComApartment com;
 };
 
 TEST_F(ShellAccessibilityTest, TheHotkeyAndTheTrayAnnounceTheNewStatus) {
-    ASSERT_TRUE(com.ok());
+    ASSERT_TRUE(com.entered());
     startShell();
     const HWND status = statusLine();
     ASSERT_NE(status, nullptr);
@@ -45,17 +36,17 @@ TEST_F(ShellAccessibilityTest, TheHotkeyAndTheTrayAnnounceTheNewStatus) {
 
     ASSERT_TRUE(pressCtrlShiftA());
     ASSERT_TRUE(events.waitFor(EVENT_OBJECT_NAMECHANGE, status));
-    EXPECT_EQ(readAccessible(status).name.rfind(L"ON - Awake", 0), 0u);
+    EXPECT_EQ(read(status).name.rfind(L"ON - Awake", 0), 0u);
 
     events.clear();
     choose("toggle");
     ASSERT_TRUE(events.waitFor(EVENT_OBJECT_NAMECHANGE, status));
-    EXPECT_EQ(readAccessible(status).name, L"OFF");
+    EXPECT_EQ(read(status).name, L"OFF");
 
     events.clear();
     choose("on30");
     ASSERT_TRUE(events.waitFor(EVENT_OBJECT_NAMECHANGE, status));
-    EXPECT_EQ(readAccessible(status).name.rfind(L"ON - Awake", 0), 0u);
+    EXPECT_EQ(read(status).name.rfind(L"ON - Awake", 0), 0u);
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #pragma once
 
-// What a screen reader learns of a window: its accessible object, asked in the process the way a
-// reader asks (through WM_GETOBJECT), and the events it is told about.
+// What a screen reader learns of the program's windows: their accessible objects, asked in the
+// process the way a reader asks (through WM_GETOBJECT), and the events it is told about.
+#include <gtest/gtest.h>
 #include <ole2.h>
 #include <oleacc.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <memory>
@@ -17,19 +17,35 @@
 
 namespace lumivo::testing {
 
-struct AccessibleReleaser {
+// COM on the calling thread while this lives, as a screen reader's process has it.
+class ComApartment {
+public:
+    ComApartment() : _entered(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    ~ComApartment() {
+        if (_entered) CoUninitialize();
+    }
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+    bool entered() const { return _entered; }
+
+private:
+    bool _entered;
+};
+
+struct Releaser {
     void operator()(IUnknown* object) const { object->Release(); }
 };
-using AccessiblePtr = std::unique_ptr<IAccessible, AccessibleReleaser>;
+using AccessiblePtr = std::unique_ptr<IAccessible, Releaser>;
 
-inline VARIANT selfChild() {
+inline VARIANT self() {
     VARIANT child{};
     child.vt = VT_I4;
     child.lVal = CHILDID_SELF;
     return child;
 }
 
-inline std::wstring takeText(BSTR text) {
+inline std::wstring take(BSTR text) {
     std::wstring taken = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
     SysFreeString(text);
     return taken;
@@ -58,29 +74,25 @@ inline AccessiblePtr accessibleOf(HWND window) {
     return AccessiblePtr(SUCCEEDED(result) ? object : nullptr);
 }
 
-inline Reading readAccessible(HWND window) {
+inline Reading read(HWND window) {
     Reading reading;
     const AccessiblePtr object = accessibleOf(window);
     if (!object) return reading;
     BSTR text = nullptr;
-    if (object->get_accName(selfChild(), &text) == S_OK) reading.name = takeText(text);
-    if (object->get_accDescription(selfChild(), &text) == S_OK) {
-        reading.description = takeText(text);
-    }
-    if (object->get_accDefaultAction(selfChild(), &text) == S_OK) {
-        reading.defaultAction = takeText(text);
-    }
-    if (object->get_accValue(selfChild(), &text) == S_OK) reading.value = takeText(text);
+    if (object->get_accName(self(), &text) == S_OK) reading.name = take(text);
+    if (object->get_accDescription(self(), &text) == S_OK) reading.description = take(text);
+    if (object->get_accDefaultAction(self(), &text) == S_OK) reading.defaultAction = take(text);
+    if (object->get_accValue(self(), &text) == S_OK) reading.value = take(text);
     VARIANT role{};
-    if (object->get_accRole(selfChild(), &role) == S_OK && role.vt == VT_I4) {
-        reading.role = role.lVal;
-    }
+    if (object->get_accRole(self(), &role) == S_OK && role.vt == VT_I4) reading.role = role.lVal;
     VARIANT state{};
-    if (object->get_accState(selfChild(), &state) == S_OK && state.vt == VT_I4) {
+    if (object->get_accState(self(), &state) == S_OK && state.vt == VT_I4) {
         reading.state = state.lVal;
     }
     return reading;
 }
+
+inline bool readsChecked(HWND window) { return (read(window).state & STATE_SYSTEM_CHECKED) != 0; }
 
 // The events a reader outside the process would be told of, as (event, window) pairs of the
 // windows' own objects, from STATECHANGE to VALUECHANGE (NAMECHANGE lies between).
@@ -121,21 +133,6 @@ private:
     static inline std::vector<std::pair<DWORD, HWND>>* _events = nullptr;
     std::vector<std::pair<DWORD, HWND>> _recorded;
     HWINEVENTHOOK _hook = nullptr;
-};
-
-// COM for the calling thread while it lives.
-class ComApartment {
-public:
-    ComApartment() : _ok(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
-    ~ComApartment() {
-        if (_ok) CoUninitialize();
-    }
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-    bool ok() const { return _ok; }
-
-private:
-    bool _ok;
 };
 
 }  // namespace lumivo::testing

@@ -202,7 +202,7 @@ TEST_F(DialogStackTest, RelayoutFollowsTheOwnersNewSize) {
 
 TEST_F(DialogStackTest, AProgressBarIsReadByWhatItIsAboutAndTellsItsNewPercentage) {
     const testing::ComApartment com;
-    ASSERT_TRUE(com.ok());
+    ASSERT_TRUE(com.entered());
     DialogSpec spec;
     spec.body = L"Downloading update...";
     spec.progress = 0.25;
@@ -210,7 +210,7 @@ TEST_F(DialogStackTest, AProgressBarIsReadByWhatItIsAboutAndTellsItsNewPercentag
     // Numbered after the actions: there are none.
     const HWND bar = ::GetDlgItem(dialogs.topWindow(), 1);
     ASSERT_NE(bar, nullptr);
-    testing::Reading reading = testing::readAccessible(bar);
+    testing::Reading reading = testing::read(bar);
     EXPECT_EQ(reading.role, ROLE_SYSTEM_PROGRESSBAR);
     EXPECT_EQ(reading.name, L"Downloading update...");
     EXPECT_EQ(reading.value, L"25%");
@@ -221,7 +221,7 @@ TEST_F(DialogStackTest, AProgressBarIsReadByWhatItIsAboutAndTellsItsNewPercentag
     ASSERT_TRUE(events.hooked());
     dialogs.update(id, L"Downloading update... 60%", 0.6);
     ASSERT_TRUE(events.waitFor(EVENT_OBJECT_VALUECHANGE, bar));
-    reading = testing::readAccessible(bar);
+    reading = testing::read(bar);
     EXPECT_EQ(reading.value, L"60%");
     EXPECT_EQ(reading.name, L"Downloading update... 60%");
 }
