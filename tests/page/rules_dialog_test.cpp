@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "accessible_reading.h"
+#include "support/accessible_reading.h"
 #include "data_folder_fixture.h"
 #include "keyboard_driven.h"
 #include "ui/home_page_ids.h"
