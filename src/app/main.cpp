@@ -5,9 +5,11 @@
 #include <exception>
 #include <string>
 
+#include "app/command_line_arguments.h"
+#include "app/command_start.h"
+#include "app/console_output.h"
 #include "app/hotkey.h"
 #include "app/lumivo_app.h"
-#include "app/single_instance.h"
 #include "app/system_services.h"
 #include "core/policy/managed_policies.h"
 #include "core/rules/automatic_sessions.h"
@@ -45,11 +47,10 @@ void reportPolicyProblem(const std::string& problem) {
 }
 
 int runLumivo() {
-    const lumivo::SingleInstance instance;
-    if (!instance.isFirst()) {
-        lumivo::showRunningInstance(lumivo::LumivoApp::kWindowClassName);
-        return 0;
-    }
+    lumivo::ConsoleOutput console;
+    lumivo::CommandStart start(lumivo::commandLineArguments(), console);
+    if (const auto exitCode = start.finishWithoutRunning()) return *exitCode;
+    const lumivo::AppCommand& command = start.command();
 
     lumivo::win32::Dispatcher dispatcher;
     // Errors that escape a posted task or a timer go where every unhandled error goes.
@@ -79,8 +80,8 @@ int runLumivo() {
     lumivo::LumivoService service(settings, clock, dispatcher, awake, policies);
     lumivo::win32::SystemRuleSensors ruleSensors;
     lumivo::AutomaticSessions rules(settings, service, dispatcher, clock, ruleSensors, policies);
-    rules.onSessionStarted = [](const lumivo::SessionOrigin&) {
-        lumivo::AnalyticsService::instance().sessionStarted();
+    rules.onSessionStarted = [](const lumivo::SessionOrigin& origin) {
+        lumivo::AnalyticsService::instance().sessionStarted(origin.source);
     };
     service.onSessionEnded = [&rules] {
         recordEndedSession();
@@ -89,14 +90,26 @@ int runLumivo() {
 
     const lumivo::SystemServices system(dispatcher);
     lumivo::LumivoApp app(settings, service, dispatcher, &system.updates(), &policies);
-    app.onClockChangeOrWake = [&rules] { rules.evaluateNow(); };
+    app.onRuleInputsChanged = [&rules] { rules.evaluateNow(); };
     app.onPoliciesChanged = [&] {
         allowCrashReporting();
         rules.evaluateNow();
     };
     // Once the loop runs, so that a rule that holds at start-up shows on the page.
     dispatcher.post([&rules] { rules.evaluateNow(); });
-    return app.run();
+    app.acceptCommands(dispatcher);
+    // The starting shell hears the answer, and is then let go: it must not wait for the
+    // program to end.
+    app.runAfterStart(command, [&console](const lumivo::CommandReply& reply) {
+        if (reply.exitCode == lumivo::app_exit::kError) {
+            console.printError(reply.text);
+        } else {
+            console.printOut(reply.text);
+        }
+        console.release();
+    });
+    const bool visible = command.kind != lumivo::AppCommandKind::tray;
+    return app.run(visible);
 }
 
 }  // namespace

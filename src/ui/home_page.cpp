@@ -12,6 +12,7 @@
 #include "core/site_links.h"
 #include "ui/home_page_state.h"
 #include "ui/onboarding_dialog.h"
+#include "ui/palette.h"
 #include "win32/url_launcher.h"
 #include "win32/wide_text.h"
 #include "win32/win32_awake.h"
@@ -165,6 +166,7 @@ bool HomePage::State::_saveSettings() {
 
 void HomePage::State::rebuild() {
     if (!_mounted()) return;
+    _syncStatusBox();
     _syncPowerButton();
     _batteryAutoOff->setValue(_s().batteryAutoOffEnabled);
     _batteryPct->setEnabled(_s().batteryAutoOffEnabled);
@@ -205,6 +207,14 @@ void HomePage::State::focusFirstControl() {
     SetFocus(top ? top : _powerButton->window());
 }
 
+void HomePage::State::onSystemColorsChanged() {
+    if (!Palette::refresh()) return;
+    RedrawWindow(_window.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    // The barriers show a picture of the page in the old colours.
+    _dialogs->relayout();
+    if (_history) _history->layout();
+}
+
 HomePage::HomePage(HWND parent, SettingsService& settings, LumivoService& service,
                    Scheduler& scheduler, std::function<void()> onQuit,
                    const UpdateEnvironment* updates, const ManagedPolicies* policies)
@@ -226,6 +236,10 @@ void HomePage::applyPolicies() { _state->applyPolicies(); }
 void HomePage::openOptions() { _state->openOptions(); }
 
 void HomePage::openHistory() { _state->openHistory(); }
+
+void HomePage::showNotice(const std::wstring& body) { _state->showNotice(body); }
+
+void HomePage::onSystemColorsChanged() { _state->onSystemColorsChanged(); }
 
 const std::string& HomePage::powerLine() const { return _state->_power; }
 

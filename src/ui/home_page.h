@@ -56,6 +56,14 @@ public:
     // Opens the history of finished sessions over the page (or brings it up to date).
     void openHistory();
 
+    // A notice with an OK button over the page, e.g. for what the shell could not set up.
+    void showNotice(const std::wstring& body);
+
+    // High contrast was switched or the system's colours changed (WM_SETTINGCHANGE,
+    // WM_SYSCOLORCHANGE, which only top-level windows hear): the palette is chosen again and,
+    // when it changed, the page, its controls and its dialogs are painted again in it.
+    void onSystemColorsChanged();
+
     // The power, status and task lines as shown.
     const std::string& powerLine() const;
     const std::string& status() const;

@@ -21,6 +21,7 @@
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/num_field.h"
 #include "ui/widgets/pill_toggle.h"
+#include "ui/widgets/text_label.h"
 #include "win32/startup_service.h"
 
 namespace lumivo {
@@ -45,6 +46,8 @@ public:
     void applyPolicies();
     void openOptions() { _options->open(); }
     void openHistory();
+    void showNotice(const std::wstring& body) { _showNotice(body); }
+    void onSystemColorsChanged();
     // Keeps the page's UI state and hands a change on to every window inside the page.
     void updateUiState(WPARAM change);
     WORD uiState() const { return _uiState; }
@@ -71,6 +74,7 @@ private:
     void _bottomSection(Painter& painter);
     bool _isOnStatus() const;
     void _syncPowerButton();
+    void _syncStatusBox();
     UINT _dpi() const;
 
     // Life of the page (home_page.cpp).
@@ -152,6 +156,8 @@ private:
     std::unique_ptr<DialogStack> _dialogs;
     std::unique_ptr<OptionsDialog> _options;
     WORD _uiState = UISF_HIDEFOCUS;  // focus cues show once the keyboard is used
+    std::unique_ptr<TextLabel> _powerText;
+    std::unique_ptr<TextLabel> _statusText;
     std::unique_ptr<FlatButton> _powerButton;
     std::unique_ptr<NumField> _nudge;
     std::unique_ptr<NumField> _autoOff;
@@ -161,6 +167,7 @@ private:
     std::unique_ptr<PillToggle> _batteryAutoOff;
     std::unique_ptr<NumField> _batteryPct;
     std::unique_ptr<NumField> _stillOnHrs;
+    std::unique_ptr<TextLabel> _taskText;
     std::unique_ptr<NumField> _taskMins;
     std::unique_ptr<PillToggle> _timerSound;
     std::unique_ptr<FlatButton> _musicButton;

@@ -41,7 +41,8 @@ private:
 
     std::wstring _name;
     HWND _edit = nullptr;  // a child of window(), destroyed with it
-    win32::UniqueBrush _panelBrush;
+    win32::UniqueBrush _panelBrush;  // the edit's background, in the palette's panel colour
+    COLORREF _panelBrushColor = 0;
 };
 
 }  // namespace lumivo
