@@ -13,6 +13,9 @@
 #   BENCH_CPU_SECONDS=60     length of each CPU window (e.g. 10 for a quick run)
 #   BENCH_CPU_RUNS=5         how many of the launches also measure CPU (at most BENCH_RUNS)
 #   BENCH_BUILD_DIR=/tmp/build-bench   build folder when none is given
+#   BENCH_RULES=0            1: Lumivo runs with all three rules on, watching but never holding
+#                            (a schedule with no days, a program that never runs, thresholds
+#                            that are never crossed), to measure what watching costs
 #
 # Every launch: start the program, time until its window is mapped (xdotool), and read its
 # working set (VmRSS) and private bytes (Private_Dirty in smaps_rollup) 10 s after the start.
@@ -231,7 +234,23 @@ wineboot --init >/dev/null 2>&1 || die "wineboot failed"
 
 dataDir="$WINEPREFIX/drive_c/users/${USER:-$(id -un)}/AppData/Roaming/Lumivo"
 mkdir -p "$dataDir"
-printf '{\n    "onboarding_seen": true,\n    "interval_seconds": 5\n}\n' >"$dataDir/settings.json"
+if [[ "${BENCH_RULES:-0}" == 1 ]]; then
+    cat >"$dataDir/settings.json" <<'JSON'
+{
+    "onboarding_seen": true,
+    "interval_seconds": 5,
+    "rule_schedule_enabled": true,
+    "rule_schedule_days": [],
+    "rule_apps_enabled": true,
+    "rule_apps": ["lumivo-bench-never-runs.exe"],
+    "rule_activity_enabled": true,
+    "rule_activity_network_kbps": 10000000,
+    "rule_activity_cpu_percent": 100
+}
+JSON
+else
+    printf '{\n    "onboarding_seen": true,\n    "interval_seconds": 5\n}\n' >"$dataDir/settings.json"
+fi
 
 # Untimed launches first: a new prefix keeps setting itself up for a while after wineboot, and
 # in that time launches stall for about 10 s; two rounds of both programs outlast it.

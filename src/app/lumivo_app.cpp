@@ -12,6 +12,7 @@
 #include "app/single_instance.h"
 #include "app/tray_icon.h"
 #include "app/tray_menu.h"
+#include "core/policy/managed_policies.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
@@ -19,6 +20,7 @@
 #include "ui/brand_theme.h"
 #include "ui/home_page.h"
 #include "ui/logo_image.h"
+#include "ui/options/rules_dialog.h"
 #include "win32/unhandled_error.h"
 
 namespace lumivo {
@@ -47,6 +49,12 @@ HICON appIcon(int metric) {
                                          IMAGE_ICON, size, size, LR_SHARED));
 }
 
+// What Windows broadcasts after a Group Policy refresh.
+bool isPolicyChange(LPARAM lp) {
+    const auto* area = reinterpret_cast<const wchar_t*>(lp);
+    return area && _wcsicmp(area, L"Policy") == 0;
+}
+
 }  // namespace
 
 WNDCLASSEXW LumivoApp::_windowDescription(HBRUSH background) {
@@ -61,17 +69,18 @@ WNDCLASSEXW LumivoApp::_windowDescription(HBRUSH background) {
 }
 
 LumivoApp::LumivoApp(SettingsService& settings, LumivoService& service, Scheduler& scheduler,
-                     const UpdateEnvironment* updates)
+                     const UpdateEnvironment* updates, ManagedPolicies* policies)
     : _settings(settings),
       _service(service),
       _scheduler(scheduler),
+      _policies(policies),
       _background(CreateSolidBrush(toColorRef(Brand::background))),
       _windowClass(_windowDescription(_background.get())) {
     _createWindow();
     const HWND window = _window.get();
-    _page = std::make_unique<HomePage>(window, settings, service, scheduler,
-                                       [window] { PostMessageW(window, kMsgQuit, 0, 0); },
-                                       updates);
+    _page = std::make_unique<HomePage>(
+        window, settings, service, scheduler, [window] { PostMessageW(window, kMsgQuit, 0, 0); },
+        updates, policies);
 }
 
 LumivoApp::~LumivoApp() = default;
@@ -131,8 +140,12 @@ void LumivoApp::show() {
     PostMessageW(_window.get(), kMsgAfterFirstFrame, 0, 0);
 }
 
-int LumivoApp::run() {
-    show();
+int LumivoApp::run(bool visible) {
+    if (visible) {
+        show();
+    } else {
+        PostMessageW(_window.get(), kMsgAfterFirstFrame, 0, 0);
+    }
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (_page && _page->handleDialogMessage(message)) continue;
@@ -145,6 +158,7 @@ int LumivoApp::run() {
 void LumivoApp::_afterFirstFrame() {
     _initTray();
     _syncHotkey();
+    _runStartCommand();
 }
 
 void LumivoApp::_initTray() {
@@ -169,6 +183,8 @@ void LumivoApp::_rebuildTrayMenu() {
         {"on60", L"Turn on 1 hour"},
         {"onUntil", L"Turn on until off"},
         TrayMenuItem::separator(),
+        {"options", L"Options\u2026"},
+        {"history", L"History"},
         {"quit", L"Quit"},
     }));
 }
@@ -183,18 +199,24 @@ void LumivoApp::_syncHotkey() {
     if (_page) _page->showNotice(L"Ctrl+Shift+A is used by another program, so the hotkey is off.");
 }
 
-void LumivoApp::_toggleLumivo(std::int64_t minutes) {
+void LumivoApp::_toggleLumivo(std::int64_t minutes, SessionOrigin origin) {
     const bool wasOn = _service.isOn();
-    _service.toggle(wasOn ? 0 : minutes);
-    if (!wasOn && _service.isOn()) AnalyticsService::instance().sessionStarted();
+    if (wasOn) {
+        _service.turnOff();
+    } else {
+        _service.turnOn(minutes, std::move(origin));
+    }
+    if (!wasOn && _service.isOn()) {
+        AnalyticsService::instance().sessionStarted(_service.origin().source);
+    }
     _rebuildPage();
 }
 
-void LumivoApp::_turnOnPreset(std::int64_t minutes) {
+void LumivoApp::_turnOnPreset(std::int64_t minutes, SessionOrigin origin) {
     // Ends the running session with its own record before the new one starts.
     if (_service.isOn()) _service.turnOff();
-    _service.turnOn(minutes);
-    AnalyticsService::instance().sessionStarted();
+    _service.turnOn(minutes, std::move(origin));
+    AnalyticsService::instance().sessionStarted(_service.origin().source);
     _rebuildPage();
 }
 
@@ -206,6 +228,8 @@ void LumivoApp::_quit() {
     _page.reset();
     _window.reset();
 }
+
+void LumivoApp::_quitSoon() { PostMessageW(_window.get(), kMsgQuit, 0, 0); }
 
 void LumivoApp::_showAndFocus() {
     const HWND window = _window.get();
@@ -229,6 +253,13 @@ void LumivoApp::onSessionEnding() {
 
 void LumivoApp::onTrayIconMouseDown() { _showAndFocus(); }
 
+void LumivoApp::onPolicyChange() {
+    if (!_policies || !_policies->refresh()) return;
+    _service.applyPolicies();
+    if (_page) _page->applyPolicies();
+    if (onPoliciesChanged) onPoliciesChanged();
+}
+
 void LumivoApp::onTrayMenuItemClick(const std::string& item) {
     if (item == "show") {
         _showAndFocus();
@@ -240,6 +271,12 @@ void LumivoApp::onTrayMenuItemClick(const std::string& item) {
         _turnOnPreset(60);
     } else if (item == "onUntil") {
         _turnOnPreset(0);
+    } else if (item == "options") {
+        _showAndFocus();
+        if (_page) _page->openOptions();
+    } else if (item == "history") {
+        _showAndFocus();
+        if (_page) _page->openHistory();
     } else if (item == "quit") {
         _quit();
     }
@@ -262,10 +299,15 @@ LRESULT CALLBACK LumivoApp::_windowProc(HWND hwnd, UINT message, WPARAM wp, LPAR
 
 LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     if (_tray && _tray->handleMessage(message, wp, lp)) return 0;
+    if (message == rulesChangedMessage() && message != 0) {
+        if (onRuleInputsChanged) onRuleInputsChanged();
+        return 0;
+    }
     if (message == showRunningInstanceMessage() && message != 0) {
         _showAndFocus();
         return 0;
     }
+    if (message == WM_COPYDATA) return _answerCommand(wp, lp);
     switch (message) {
         case kMsgAfterFirstFrame:
             _afterFirstFrame();
@@ -276,6 +318,10 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case WM_WTSSESSION_CHANGE:
         case WM_POWERBROADCAST:
             forwardSessionEvent(_service, message, wp);
+            // A wake may find a rule holding, or no longer holding.
+            if (message == WM_POWERBROADCAST &&
+                (wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND) && onRuleInputsChanged)
+                onRuleInputsChanged();
             _rebuildPage();
             return TRUE;
         case WM_HOTKEY:
@@ -309,12 +355,23 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case WM_CLOSE:
             onWindowClose();
             return 0;
+        case WM_SETTINGCHANGE:
+            if (isPolicyChange(lp)) onPolicyChange();
+            // High contrast on or off: the page follows at once.
+            if (_page) _page->onSystemColorsChanged();
+            return DefWindowProcW(hwnd, message, wp, lp);
+        case WM_SYSCOLORCHANGE:
+            if (_page) _page->onSystemColorsChanged();
+            return DefWindowProcW(hwnd, message, wp, lp);
         case WM_QUERYENDSESSION:
             // Lumivo never holds up a sign-out or a shutdown.
             return TRUE;
         case WM_ENDSESSION:
             // Only once the session really ends: a cancelled sign-out leaves everything running.
             if (wp) onSessionEnding();
+            return 0;
+        case WM_TIMECHANGE:
+            if (onRuleInputsChanged) onRuleInputsChanged();
             return 0;
         case WM_SHOWWINDOW:
             // The page stood still while hidden; it catches up before it appears.

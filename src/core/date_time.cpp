@@ -235,4 +235,20 @@ std::optional<DateTime> parseDateTime(std::string_view text) {
     return DateTime{*time, zoneMinutes.has_value()};
 }
 
+std::optional<TimePoint> nextLocalTimeOfDay(TimePoint now, int hour, int minute) {
+    CalendarFields fields;
+    if (!localFields(std::chrono::system_clock::to_time_t(now), fields)) return std::nullopt;
+    fields.hour = hour;
+    fields.minute = minute;
+    fields.second = 0;
+    // Today's, else tomorrow's; mktime carries the day over into the next month or year.
+    for (int day = 0; day < 2; ++day, ++fields.day) {
+        const auto instant = fromLocalFields(fields);
+        if (!instant) return std::nullopt;
+        const TimePoint candidate = std::chrono::system_clock::from_time_t(*instant);
+        if (candidate > now) return candidate;
+    }
+    return std::nullopt;
+}
+
 }  // namespace lumivo

@@ -31,4 +31,9 @@ std::string formatDateTime(const DateTime& value);
 // an instant the clock cannot hold, gives none.
 std::optional<DateTime> parseDateTime(std::string_view text);
 
+// The first instant after `now` at which the local clock reads hour:minute:00 (today or
+// tomorrow). A time that daylight saving time skips that day comes as the clock moves it (02:30
+// on the night the clocks go forward at 02:00 is 03:30). None when the platform cannot say.
+std::optional<TimePoint> nextLocalTimeOfDay(TimePoint now, int hour, int minute);
+
 }  // namespace lumivo

@@ -13,8 +13,8 @@ std::optional<std::int64_t> parseFieldNumber(std::string_view text) {
     return value;
 }
 
-std::int64_t nudgeSecondsFrom(std::string_view text) {
-    return std::clamp<std::int64_t>(parseFieldNumber(text).value_or(20), 5, 120);
+std::int64_t nudgeSecondsFrom(std::string_view text, NudgeIntervalRange allowed) {
+    return std::clamp<std::int64_t>(parseFieldNumber(text).value_or(20), allowed.min, allowed.max);
 }
 
 std::int64_t autoOffMinutesFrom(std::string_view text) {

@@ -62,16 +62,22 @@ void HomePage::State::_saveControlFields() {
 }
 
 void HomePage::State::_onStartup(bool value) {
-    try {
-        _startup.setEnabled(value);
-    } catch (const std::runtime_error& error) {
-        // The registry's refusals read as a state error, as users of earlier versions saw.
-        _showNotice(L"Bad state: " + win32::widen(error.what()));
-        return;
-    }
+    if (_policy().startWithWindows) return;  // the organisation's to decide
+    if (!_writeRunValue(value, _s().startHidden)) return;
     _s().startWithWindows = value;
     if (!_saveSettings()) return;
     rebuild();
+}
+
+bool HomePage::State::_writeRunValue(bool startWithWindows, bool startHidden) {
+    try {
+        _startup.setEnabled(startWithWindows, startHidden);
+        return true;
+    } catch (const std::runtime_error& error) {
+        // The registry's refusals read as a state error, as users of earlier versions saw.
+        _showNotice(L"Bad state: " + win32::widen(error.what()));
+        return false;
+    }
 }
 
 void HomePage::setStartupService(const win32::StartupService& startup) {

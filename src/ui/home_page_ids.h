@@ -21,5 +21,8 @@ constexpr int kQuitButton = 130;
 constexpr int kPrivacyButton = 131;
 constexpr int kTermsButton = 132;
 constexpr int kUpdateButton = 133;
+constexpr int kOptionsButton = 134;
+constexpr int kHistoryButton = 135;
+constexpr int kHistoryView = 140;
 
 }  // namespace lumivo::page_ids

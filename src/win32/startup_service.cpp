@@ -22,12 +22,19 @@ UniqueKey openRunKey(HKEY root) {
     return UniqueKey(opened);
 }
 
+std::wstring runCommand(const std::filesystem::path& executable, bool startHidden) {
+    // Quoted, so that a path with spaces is not split into a program and its arguments.
+    std::wstring command = L"\"" + executable.native() + L"\"";
+    if (startHidden) command += std::wstring(L" ") + StartupService::kStartHiddenArgument;
+    return command;
+}
+
 }  // namespace
 
 StartupService::StartupService(HKEY root, std::filesystem::path executable, DeleteValue deleteValue)
     : _root(root), _executablePath(std::move(executable)), _deleteValue(deleteValue) {}
 
-void StartupService::setEnabled(bool enabled) {
+void StartupService::setEnabled(bool enabled, bool startHidden) {
     const UniqueKey key = openRunKey(_root);
     if (!enabled) {
         const LSTATUS result = _deleteValue(key.get(), kValueName);
@@ -38,8 +45,7 @@ void StartupService::setEnabled(bool enabled) {
         }
         return;
     }
-    // Quoted, so that a path with spaces is not split into a program and its arguments.
-    const std::wstring data = L"\"" + _executable().native() + L"\"";
+    const std::wstring data = runCommand(_executable(), startHidden);
     const auto bytes = static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t));  // with the NUL
     const LSTATUS result = ::RegSetValueExW(key.get(), kValueName, 0, REG_SZ,
                                             reinterpret_cast<const BYTE*>(data.c_str()), bytes);

@@ -8,11 +8,13 @@
 namespace lumivo::win32 {
 
 // Start with Windows: the string value "Lumivo" under the user's Run key holds the quoted path
-// of the executable. The program only writes or deletes it, never reads it back.
+// of the executable, followed by " --tray" when Lumivo is to start hidden in the tray. The
+// program only writes or deletes it, never reads it back.
 class StartupService {
 public:
     static constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
     static constexpr const wchar_t* kValueName = L"Lumivo";
+    static constexpr const wchar_t* kStartHiddenArgument = L"--tray";
 
     using DeleteValue = decltype(&::RegDeleteValueW);
 
@@ -23,10 +25,11 @@ public:
     StartupService(HKEY root, std::filesystem::path executable,
                    DeleteValue deleteValue = &::RegDeleteValueW);
 
-    // true writes the value (again, if it exists), false deletes it; a missing value is no error.
-    // Throws std::runtime_error "Cannot open Run key (N)", "Cannot set Run value (N)" or
-    // "Cannot delete Run value (N)" with the registry's result code; nothing is changed then.
-    void setEnabled(bool enabled);
+    // true writes the value (again, if it exists) with the command for startHidden, false deletes
+    // it; a missing value is no error. Throws std::runtime_error "Cannot open Run key (N)",
+    // "Cannot set Run value (N)" or "Cannot delete Run value (N)" with the registry's result
+    // code; nothing is changed then.
+    void setEnabled(bool enabled, bool startHidden = false);
 
 private:
     std::filesystem::path _executable() const;

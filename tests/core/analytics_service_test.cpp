@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -79,10 +80,59 @@ TEST_F(AnalyticsServiceTest, FirstSessionCreatesTheFileWithLocalTimes) {
     {
       "started_at": ")" + startText + R"(",
       "ended_at": ")" + endText + R"(",
-      "minutes": 1
+      "minutes": 1,
+      "source": "manual"
     }
   ]
 })");
+}
+
+// How a session started is kept in new records; records from before, or with a name this
+// release does not know, read as before with no source, and are written back without one.
+TEST_F(AnalyticsServiceTest, KeepsHowEachSessionStartedWhenItIsKnown) {
+    const struct {
+        const char* source;  // the JSON text of "source", none: absent
+        std::optional<SessionSource> read;
+    } cases[] = {
+        {nullptr, std::nullopt},
+        {R"("manual")", SessionSource::manual},
+        {R"("command_line")", SessionSource::commandLine},
+        {R"("schedule")", SessionSource::schedule},
+        {R"("app")", SessionSource::app},
+        {R"("activity")", SessionSource::activity},
+        {R"("teleport")", std::nullopt},
+        {R"("Schedule")", std::nullopt},
+        {"null", std::nullopt},
+        {"3", std::nullopt},
+        {R"({"kind": "app"})", std::nullopt},
+    };
+    std::string text = R"({"sessions": [)";
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        text += std::string(i ? ", " : "") +
+                R"({"started_at": "2025-03-01T09:30:00.000", "ended_at": )"
+                R"("2025-03-01T10:00:00.000", "minutes": 30)" +
+                (cases[i].source ? std::string(R"(, "source": )") + cases[i].source : "") + "}";
+    }
+    givenHistory(text + "]}");
+    _history.load();
+    ASSERT_EQ(_history.sessions.size(), std::size(cases)) << "an odd source never stops reading";
+
+    _history.sessionStarted(SessionSource::app);
+    _clock.advance(2min);
+    _history.sessionEnded();
+
+    const auto written = nlohmann::ordered_json::parse(readBytes(historyFile())).at("sessions");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string name = cases[i].source ? cases[i].source : "absent";
+        EXPECT_EQ(_history.sessions[i].source, cases[i].read) << name;
+        auto expected = nlohmann::ordered_json::parse(
+            R"({"started_at": "2025-03-01T09:30:00.000", "ended_at": "2025-03-01T10:00:00.000",)"
+            R"( "minutes": 30})");
+        if (cases[i].read) expected["source"] = nlohmann::ordered_json::parse(cases[i].source);
+        EXPECT_EQ(written[i], expected) << name;
+    }
+    EXPECT_EQ(_history.sessions.back().source, SessionSource::app);
+    EXPECT_EQ(written.back().at("source"), "app");
 }
 
 TEST_F(AnalyticsServiceTest, MinutesAreWholeAndBounded) {

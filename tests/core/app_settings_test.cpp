@@ -118,6 +118,17 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
         .lockBehavior = "pause",
         .nudgeOnlyWhenIdle = true,
         .startHidden = true,
+        .rules = {.scheduleEnabled = true,
+                  .scheduleDays = {"sat", "sun"},
+                  .scheduleFrom = "22:00",
+                  .scheduleTo = "06:30",
+                  .appsEnabled = true,
+                  .apps = {"obs64.exe", "Ünïcode.exe"},
+                  .activityEnabled = true,
+                  .networkKilobytesPerSecond = 250,
+                  .cpuPercent = 0,
+                  .quietMinutes = 10,
+                  .onlyOnAc = true},
     };
     const ordered_json json = changed.toJson();
     EXPECT_EQ(json.dump(),
@@ -128,7 +139,12 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
               R"("still_on_reminder_hours":0,"pomodoro_enabled":true,)"
               R"("pomodoro_focus_minutes":50,"pomodoro_break_minutes":10,"theme_mode":"light",)"
               R"("ui_density":"comfortable","lock_behavior":"pause","nudge_only_when_idle":true,)"
-              R"("start_hidden":true})");
+              R"("start_hidden":true,"rule_schedule_enabled":true,)"
+              R"("rule_schedule_days":["sat","sun"],"rule_schedule_from":"22:00",)"
+              R"("rule_schedule_to":"06:30","rule_apps_enabled":true,)"
+              R"("rule_apps":["obs64.exe","Ünïcode.exe"],"rule_activity_enabled":true,)"
+              R"("rule_activity_network_kbps":250,"rule_activity_cpu_percent":0,)"
+              R"("rule_activity_quiet_minutes":10,"rules_only_on_ac":true})");
     EXPECT_EQ(AppSettings::fromJson(json), changed);
 }
 
@@ -155,7 +171,22 @@ INSTANTIATE_TEST_SUITE_P(
                      {.intervalSeconds = 30}},
         ReadableCase{R"({"lock_behavior": null, "nudge_only_when_idle": null})", {}},
         ReadableCase{R"({"lock_behavior": [[["pause"]]], "start_hidden": true})",
-                     {.startHidden = true}}));
+                     {.startHidden = true}},
+        // The rule keys: each one out of its range or choices, alone, takes its default.
+        ReadableCase{R"({"rule_schedule_days": ["mon", "xyz"], "rule_schedule_from": "8:00",)"
+                     R"( "rule_schedule_to": "12:00", "rule_apps": ["a.exe", 5],)"
+                     R"( "rule_activity_cpu_percent": 150, "rule_activity_quiet_minutes": 2,)"
+                     R"( "rules_only_on_ac": true})",
+                     {.rules = {.scheduleTo = "12:00", .quietMinutes = 2, .onlyOnAc = true}}},
+        ReadableCase{R"({"rule_apps_enabled": "yes", "rule_apps": "obs64.exe",)"
+                     R"( "rule_activity_network_kbps": -3, "rule_schedule_enabled": true,)"
+                     R"( "rule_schedule_days": []})",
+                     {.rules = {.scheduleEnabled = true, .scheduleDays = {}}}},
+        ReadableCase{R"({"rule_apps": ["obs64.exe", "vlc.exe"], "rule_apps_enabled": true,)"
+                     R"( "rule_activity_network_kbps": 12.7, "rule_schedule_to": null})",
+                     {.rules = {.appsEnabled = true,
+                                .apps = {"obs64.exe", "vlc.exe"},
+                                .networkKilobytesPerSecond = 12}}}));
 
 }  // namespace
 }  // namespace lumivo

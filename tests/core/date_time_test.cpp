@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -149,6 +150,22 @@ TEST(DateTime, FarYearsNeverOverflow) {
     }
 }
 
+// Whatever the machine's zone: the next HH:MM is ahead, within a day (and a daylight saving
+// hour), and reads HH:MM:00 on the local clock.
+TEST(NextLocalTimeOfDay, IsTheNextInstantTheLocalClockShowsIt) {
+    const TimePoint now = system_clock::now();
+    for (const auto& [hour, minute] : {std::pair{0, 0}, {7, 5}, {12, 30}, {23, 59}}) {
+        const auto next = nextLocalTimeOfDay(now, hour, minute);
+        ASSERT_TRUE(next);
+        EXPECT_GT(*next, now);
+        EXPECT_LE(*next, now + 25h);
+        const std::string written = formatDateTime({*next, false});
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "T%02d:%02d:00.000", hour, minute);
+        EXPECT_EQ(written.substr(10), expected) << written;
+    }
+}
+
 #ifndef _WIN32
 // With a known zone, the local reading and writing are checked against hand-made instants.
 class FixedZone : public ::testing::Test {
@@ -183,6 +200,35 @@ TEST_F(FixedZone, LocalTimesUseTheZoneAndDaylightSavingTime) {
         EXPECT_EQ(parsed->time, c.instant) << c.local;
         EXPECT_EQ(formatDateTime({c.instant, false}), c.local);
     }
+}
+
+TEST_F(FixedZone, NextLocalTimeOfDayIsTodayOrTomorrowAcrossClockChanges) {
+    const auto local = [](const char* text) { return parseDateTime(text)->time; };
+    const struct {
+        const char* now;
+        int hour, minute;
+        const char* next;
+    } cases[] = {
+        {"2025-03-01T09:30:05", 17, 30, "2025-03-01T17:30:00.000"},
+        {"2025-03-01T17:29:59", 17, 30, "2025-03-01T17:30:00.000"},
+        {"2025-03-01T17:30:00", 17, 30, "2025-03-02T17:30:00.000"},  // now is not "next"
+        {"2025-03-01T17:30:01", 17, 30, "2025-03-02T17:30:00.000"},
+        {"2025-12-31T23:00:00", 0, 15, "2026-01-01T00:15:00.000"},
+        {"2025-02-28T22:00:00", 6, 0, "2025-03-01T06:00:00.000"},
+        // 02:30 does not exist on 9 March 2025 (the clock jumps from 02:00 to 03:00).
+        {"2025-03-09T01:00:00", 2, 30, "2025-03-09T03:30:00.000"},
+        {"2025-03-08T12:00:00", 11, 0, "2025-03-09T11:00:00.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.now);
+        const auto next = nextLocalTimeOfDay(local(c.now), c.hour, c.minute);
+        ASSERT_TRUE(next);
+        EXPECT_EQ(formatDateTime({*next, false}), c.next);
+    }
+    // Across the spring change, from 12:00 to 11:00 the next day is 22 hours, not 23.
+    EXPECT_EQ(*nextLocalTimeOfDay(local("2025-03-08T12:00:00"), 11, 0) -
+                  local("2025-03-08T12:00:00"),
+              22h);
 }
 #endif
 

@@ -54,6 +54,14 @@ TEST(PageFields, StoredValuesFollowTheFieldRules) {
     }
 }
 
+TEST(PageFields, AnOrganisationsRangeNarrowsTheNudgeField) {
+    const NudgeIntervalRange allowed{30, 60};
+    EXPECT_EQ(nudgeSecondsFrom("10", allowed), 30);
+    EXPECT_EQ(nudgeSecondsFrom("45", allowed), 45);
+    EXPECT_EQ(nudgeSecondsFrom("100", allowed), 60);
+    EXPECT_EQ(nudgeSecondsFrom("", allowed), 30) << "the default too stays inside the range";
+}
+
 TEST(PageFields, UnparsableFieldKeepsAnOutOfRangeCurrentValueClamped) {
     EXPECT_EQ(batteryThresholdFrom("", 0), 5);
     EXPECT_EQ(stillOnHoursFrom("", 99), 24);

@@ -41,7 +41,7 @@ void PageFixture::SetUp() {
     settings.load();
     settings.settings.onboardingSeen = true;
     settings.save();
-    engine = std::make_unique<LumivoService>(settings, clock, timers, awake);
+    engine = std::make_unique<LumivoService>(settings, clock, timers, awake, policies);
     const auto& windowClass = hostClass();
     host.reset(CreateWindowExW(0, windowClass.name(), L"Lumivo page test",
                                WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN, 0, 0, 380, 620,
@@ -58,16 +58,16 @@ void PageFixture::TearDown() {
     host.reset();
 }
 
-void PageFixture::openPage() {
-    page = std::make_unique<HomePage>(host.get(), settings, *engine, timers, [this] { ++quitRequests; });
+void PageFixture::openPage(const UpdateEnvironment* updates) {
+    page = std::make_unique<HomePage>(
+        host.get(), settings, *engine, timers, [this] { ++quitRequests; }, updates, &policies);
     page->setUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
     timers.runPosted();
     UpdateWindow(page->window());
 }
 
-void PageFixture::click(int id) {
-    HWND target = control(id);
-    ASSERT_NE(target, nullptr) << "no control " << id;
+void PageFixture::click(HWND target) {
+    ASSERT_NE(target, nullptr) << "no such control";
     RECT bounds{};
     GetClientRect(target, &bounds);
     const LPARAM centre = MAKELPARAM(bounds.right / 2, bounds.bottom / 2);
@@ -107,6 +107,11 @@ void PageFixture::clickDialogAction(HWND dialog, int actionNumber) {
     ASSERT_NE(action, nullptr) << "no action " << actionNumber;
     SendMessageW(action, BM_CLICK, 0, 0);
     timers.runPosted();
+}
+
+HWND PageFixture::dialogControl(int id) const {
+    const std::vector<HWND> open = dialogs();
+    return open.empty() ? nullptr : GetDlgItem(open.back(), id);
 }
 
 std::string PageFixture::settingsFileText() const {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/policy/managed_policies.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
 #include "support/fake_awake.h"
@@ -25,12 +26,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Creates the page over the settings as they are now (write them before).
-    void openPage();
+    // Creates the page over the settings and policies as they are now (write them before), with
+    // `updates` when it is to check for updates.
+    void openPage(const UpdateEnvironment* updates = nullptr);
     void closePage() { page.reset(); }
 
     HWND control(int id) const { return GetDlgItem(page->window(), id); }
-    void click(int id);  // a left click in the control's middle
+    void click(int id) { click(control(id)); }  // a left click in the control's middle
+    void click(HWND target);
     void type(int id, const std::wstring& text);
     std::wstring textOf(int id) const;
     bool enabled(int id) const { return IsWindowEnabled(control(id)) != FALSE; }
@@ -39,10 +42,15 @@ protected:
     std::vector<HWND> dialogs() const;
     std::wstring dialogText(HWND dialog) const;
     void clickDialogAction(HWND dialog, int actionNumber);
+    // The control with this id in the top dialog.
+    HWND dialogControl(int id) const;
 
     std::string settingsFileText() const;
 
     TempProfile profile;
+    // The organisation's policies as a test sets them; policies.refresh() reads them again.
+    RawPolicyValues machinePolicies, userPolicies;
+    ManagedPolicies policies{[this] { return readEffectivePolicies(machinePolicies, userPolicies); }};
     SettingsService settings;
     ManualClock clock;
     ManualScheduler timers{clock};

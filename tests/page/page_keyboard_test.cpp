@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "keyboard_driven.h"
 #include "page_fixture.h"
 #include "ui/home_page_ids.h"
 
@@ -15,67 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace ids = page_ids;
 
-class PageKeyboardTest : public PageFixture {
-protected:
-    void openFocusedPage() {
-        openPage();
-        SetForegroundWindow(host.get());
-        page->focusFirstControl();
-        _lastFocus = GetFocus();
-    }
-
-    // A key pressed and released on the focused control, delivered as the program's loop does.
-    void press(UINT key, bool shift = false) {
-        BYTE keys[256] = {};
-        GetKeyboardState(keys);
-        keys[VK_SHIFT] = shift ? 0x80 : 0;
-        SetKeyboardState(keys);
-        keepTheKeyboard();
-        const HWND target = GetFocus();
-        PostMessageW(target, WM_KEYDOWN, key, 1);
-        PostMessageW(target, WM_KEYUP, key, 0xC0000001);
-        runLoop();
-        keys[VK_SHIFT] = 0;
-        SetKeyboardState(keys);
-        if (GetFocus()) _lastFocus = GetFocus();
-    }
-
-    // Other test programs on the shared display may activate their windows between two keys;
-    // the keyboard goes back to the control this page last gave it to.
-    void keepTheKeyboard() {
-        if (GetActiveWindow() == host.get() && GetFocus()) return;
-        SetForegroundWindow(host.get());
-        SetActiveWindow(host.get());
-        if (_lastFocus && IsWindow(_lastFocus)) SetFocus(_lastFocus);
-    }
-
-    void runLoop() {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (page->handleDialogMessage(message)) continue;
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-
-    // The control id of the focused window; a field's text area has the field's id.
-    int focusedId() const { return GetDlgCtrlID(GetFocus()); }
-
-    std::vector<int> walk(int steps, bool backwards) {
-        std::vector<int> visited;
-        for (int i = 0; i < steps; ++i) {
-            press(VK_TAB, backwards);
-            visited.push_back(focusedId());
-        }
-        return visited;
-    }
-
-    HWND _lastFocus = nullptr;
-
-    bool showsFocusCues(int id) const {
-        return (SendMessageW(control(id), WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
-    }
-};
+using PageKeyboardTest = KeyboardDriven<PageFixture>;
 
 // Reading order: the power button, the controls panel row by row, the task timer panel, the
 // footer. Below % is disabled while battery auto-off is off; CLEAR without a chosen sound;
@@ -92,7 +33,7 @@ std::vector<TabOrderCase> tabOrderCases() {
     const std::vector<int> tail{
         ids::kStillOnField,    ids::kTaskMinutesField, ids::kTimerSoundToggle, ids::kMusicButton,
         ids::kTestSoundButton, ids::kStartTaskButton,  ids::kStopTaskButton,   ids::kQuitButton,
-        ids::kPrivacyButton,   ids::kTermsButton};
+        ids::kOptionsButton,   ids::kHistoryButton,    ids::kPrivacyButton,    ids::kTermsButton};
     std::vector<int> withBelow = head;
     withBelow.push_back(ids::kBatteryPercentField);
     withBelow.insert(withBelow.end(), tail.begin(), tail.end());

@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "data_folder_fixture.h"
+#include "support/accessible_reading.h"
 #include "ui/brand.h"
 #include "ui/home_page_ids.h"
+#include "ui/options/options_ids.h"
 #include "win32/executable_path.h"
 #include "win32/message_pump.h"
 #include "win32/startup_service.h"
@@ -126,6 +128,11 @@ protected:
     }
 };
 
+// The Run value as Start with Windows writes it for this executable.
+std::wstring runCommand(bool startHidden) {
+    return L"\"" + win32::executablePath().native() + L"\"" + (startHidden ? L" --tray" : L"");
+}
+
 using StartWithWindowsTest = WithRunValue<DataFolderTest>;
 using StartWithWindowsOnFullDiskTest = WithRunValue<FullDiskTest>;
 
@@ -210,6 +217,80 @@ TEST_F(StartWithWindowsOnFullDiskTest, AnUnwritableSettingsFileShowsItsErrorAfte
     timers.advance(1s);
     EXPECT_TRUE(toggleShows(true)) << "the page's next rebuild shows the new state";
     EXPECT_TRUE(unhandledErrors.empty()) << "the dialog handled it";
+}
+
+// Start hidden, a switch of the Options dialog, decides whether the Run value starts Lumivo in
+// the tray; it is written only while Start with Windows is on.
+TEST_F(StartWithWindowsTest, StartHiddenAddsTheTrayArgumentWhicheverSwitchChanges) {
+    openPage();
+    page->openOptions();
+    const HWND startHidden = dialogControl(options_ids::kStartHiddenToggle);
+    ASSERT_NE(startHidden, nullptr);
+    const struct {
+        const char* what;
+        HWND toggle;
+        std::optional<std::wstring> runValue;
+    } steps[] = {
+        {"start hidden while Start with Windows is off", startHidden, std::nullopt},
+        {"start with Windows", control(ids::kStartWithWindowsToggle), runCommand(true)},
+        {"start shown", startHidden, runCommand(false)},
+        {"start hidden", startHidden, runCommand(true)},
+        {"not with Windows", control(ids::kStartWithWindowsToggle), std::nullopt},
+        {"start shown while Start with Windows is off", startHidden, std::nullopt},
+        {"start with Windows again", control(ids::kStartWithWindowsToggle), runCommand(false)},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        click(step.toggle);
+        EXPECT_EQ(runValue(), step.runValue);
+        EXPECT_EQ(settingsOnDisk(), settings.settings) << "saved at once";
+    }
+    EXPECT_TRUE(dialogs().size() == 1u) << "no notice on the way";
+}
+
+TEST_F(StartWithWindowsTest, ARunKeyThatRefusesLeavesStartHiddenAsItWas) {
+    StartupService().setEnabled(true);
+    settings.settings.startWithWindows = true;
+    settings.save();
+    openPage();
+    page->openOptions();
+    const HWND startHidden = dialogControl(options_ids::kStartHiddenToggle);
+    const ComApartment com;
+    ASSERT_TRUE(com.entered());
+    {
+        const ReadOnlyRunKey readOnly;
+        ASSERT_TRUE(readOnly.inForce());
+        click(startHidden);
+    }
+
+    ASSERT_EQ(dialogs().size(), 2u);
+    EXPECT_EQ(dialogText(dialogs()[1]), L"Bad state: Cannot open Run key (5)");
+    EXPECT_EQ(runValue(), runCommand(false));
+    EXPECT_FALSE(settings.settings.startHidden);
+    EXPECT_FALSE(settingsOnDisk().startHidden);
+    EXPECT_FALSE(readsChecked(startHidden)) << "the switch shows what is stored";
+}
+
+TEST_F(StartWithWindowsOnFullDiskTest, AStartHiddenThatCannotBeSavedPutsTheRunValueBack) {
+    StartupService().setEnabled(true);
+    settings.settings.startWithWindows = true;
+    settings.save();
+    openPage();
+    page->openOptions();
+    const HWND startHidden = dialogControl(options_ids::kStartHiddenToggle);
+    const ComApartment com;
+    ASSERT_TRUE(com.entered());
+    {
+        const FullDisk full(tinyDisk);
+        click(startHidden);
+    }
+
+    ASSERT_EQ(dialogs().size(), 2u);
+    EXPECT_NE(dialogText(dialogs()[1]).find(L"Could not save settings: "), std::wstring::npos);
+    EXPECT_EQ(runValue(), runCommand(false)) << "Windows would start Lumivo hidden otherwise";
+    EXPECT_FALSE(settings.settings.startHidden);
+    EXPECT_FALSE(settingsOnDisk().startHidden);
+    EXPECT_FALSE(readsChecked(startHidden));
 }
 
 }  // namespace

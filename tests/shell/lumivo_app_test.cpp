@@ -3,12 +3,14 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/single_instance.h"
 #include "app/tray_icon.h"
 #include "shell_fixture.h"
 #include "support/keyboard_input.h"
 #include "ui/home_page_ids.h"
+#include "ui/options/options_ids.h"
 
 namespace lumivo::testing {
 namespace {
@@ -208,6 +210,41 @@ INSTANTIATE_TEST_SUITE_P(Windows, EndSessionTest,
                          ::testing::Values(EndSessionCase{"SignOut", true},
                                            EndSessionCase{"SignOutCancelled", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The visible dialogs over the page of the shell whose window is `owner`.
+std::vector<HWND> dialogsOf(HWND owner) {
+    std::vector<HWND> found;
+    EnumChildWindows(
+        owner,
+        [](HWND child, LPARAM lp) -> BOOL {
+            wchar_t name[32] = {};
+            GetClassNameW(child, name, 32);
+            if (wcscmp(name, L"LumivoDialog") == 0 && IsWindowVisible(child)) {
+                reinterpret_cast<std::vector<HWND>*>(lp)->push_back(child);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST_F(ShellTest, TrayOptionsShowsTheHiddenWindowWithTheOptionsOpenOnce) {
+    startShell();
+    SendMessageW(window, WM_CLOSE, 0, 0);
+
+    choose("options");
+
+    EXPECT_TRUE(windowShown());
+    std::vector<HWND> open = dialogsOf(window);
+    ASSERT_EQ(open.size(), 1u);
+    wchar_t title[32] = {};
+    GetWindowTextW(open[0], title, 32);
+    EXPECT_STREQ(title, L"Options");
+    EXPECT_EQ(GetFocus(), GetDlgItem(open[0], options_ids::kKeepAwakeChoice));
+
+    choose("options");
+    EXPECT_EQ(dialogsOf(window).size(), 1u) << "chosen again, the open dialog stays the only one";
+}
 
 TEST_F(ShellTest, HotkeyTogglesWithTheSavedAutoOffWhileTheWindowIsHidden) {
     settings.settings.timedMinutes = 45;

@@ -1,6 +1,7 @@
 #include "win32/startup_service.h"
 
 #include <gtest/gtest.h>
+#include <shellapi.h>
 
 #include <random>
 #include <stdexcept>
@@ -98,6 +99,33 @@ TEST_F(RunKeyTest, OnWritesTheQuotedPathAsAStringWithItsNul) {
         EXPECT_EQ(value->data, L"\"" + executable.native() + L"\"");
         EXPECT_EQ(value->bytes, (executable.native().size() + 3) * sizeof(wchar_t))
             << "two quotes and the NUL";
+    }
+}
+
+// How Windows splits the Run value into the program and its arguments when it starts it.
+std::vector<std::wstring> argumentsOf(const std::wstring& command) {
+    int count = 0;
+    LPWSTR* split = CommandLineToArgvW(command.c_str(), &count);
+    std::vector<std::wstring> arguments(split, split + (split ? count : 0));
+    LocalFree(split);
+    return arguments;
+}
+
+TEST_F(RunKeyTest, StartingHiddenAddsTheTrayArgumentAfterTheWholePath) {
+    for (const fs::path& executable : std::vector<fs::path>{
+             L"C:\\Lumivo\\Lumivo.exe", L"C:\\Program Files\\Lumivo --tray\\Lumivo.exe"}) {
+        StartupService service(root.get(), executable);
+        service.setEnabled(true, true);
+        const auto hidden = readRunValue(root.get());
+        ASSERT_TRUE(hidden) << executable;
+        EXPECT_EQ(hidden->data, L"\"" + executable.native() + L"\" --tray");
+        EXPECT_EQ(argumentsOf(hidden->data),
+                  (std::vector<std::wstring>{executable.native(), L"--tray"}));
+
+        service.setEnabled(true, false);
+        EXPECT_EQ(argumentsOf(readRunValue(root.get())->data),
+                  std::vector<std::wstring>{executable.native()})
+            << "rewritten without it";
     }
 }
 

@@ -31,6 +31,17 @@ const std::vector<std::string> kSettingsKeys = {
     "lock_behavior",
     "nudge_only_when_idle",
     "start_hidden",
+    "rule_schedule_enabled",
+    "rule_schedule_days",
+    "rule_schedule_from",
+    "rule_schedule_to",
+    "rule_apps_enabled",
+    "rule_apps",
+    "rule_activity_enabled",
+    "rule_activity_network_kbps",
+    "rule_activity_cpu_percent",
+    "rule_activity_quiet_minutes",
+    "rules_only_on_ac",
 };
 const std::vector<std::string> kRecordKeys = {"started_at", "ended_at", "minutes"};
 
@@ -88,7 +99,9 @@ std::vector<std::string> keysOf(const ordered_json& object) {
                << "history file holds " << records.size() << " records, memory " << expected.size();
     }
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (!records[i].is_object() || keysOf(records[i]) != kRecordKeys ||
+        std::vector<std::string> keys = kRecordKeys;
+        if (expected[i].source) keys.push_back("source");
+        if (!records[i].is_object() || keysOf(records[i]) != keys ||
             records[i] != expected[i].toJson()) {
             return ::testing::AssertionFailure()
                    << "record " << i << " on disk " << records[i].dump() << " != in memory "

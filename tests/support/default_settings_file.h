@@ -22,7 +22,24 @@ constexpr const char* kDefaultSettingsFile = R"({
   "ui_density": "compact",
   "lock_behavior": "keep_awake",
   "nudge_only_when_idle": false,
-  "start_hidden": false
+  "start_hidden": false,
+  "rule_schedule_enabled": false,
+  "rule_schedule_days": [
+    "mon",
+    "tue",
+    "wed",
+    "thu",
+    "fri"
+  ],
+  "rule_schedule_from": "09:00",
+  "rule_schedule_to": "17:00",
+  "rule_apps_enabled": false,
+  "rule_apps": [],
+  "rule_activity_enabled": false,
+  "rule_activity_network_kbps": 100,
+  "rule_activity_cpu_percent": 30,
+  "rule_activity_quiet_minutes": 5,
+  "rules_only_on_ac": false
 })";
 
 }  // namespace lumivo::testing

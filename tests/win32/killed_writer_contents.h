@@ -24,7 +24,8 @@ inline AppSettings killedWriterSettings(int which) {
 // The history before the writer records one more session of 0 minutes at its fixed time.
 inline std::vector<SessionRecord> killedWriterEarlierSessions(int which) {
     const DateTime at{ManualClock().now()};
-    return std::vector<SessionRecord>(which == 0 ? 2 : 199, SessionRecord{at, at, which + 1});
+    return std::vector<SessionRecord>(which == 0 ? 2 : 199,
+                                      SessionRecord{at, at, which + 1, std::nullopt});
 }
 
 // The minutes of every record of the history file that the writer leaves.

@@ -74,15 +74,18 @@ void AnalyticsService::load() {
     _keepFileAside = false;
 }
 
-void AnalyticsService::sessionStarted() { _currentStart = toMicroseconds(_clock.now()); }
+void AnalyticsService::sessionStarted(SessionSource source) {
+    _currentStart = toMicroseconds(_clock.now());
+    _currentSource = source;
+}
 
 void AnalyticsService::sessionEnded() {
     if (!_currentStart) return;
     const TimePoint start = *std::exchange(_currentStart, std::nullopt);
     const TimePoint end = toMicroseconds(_clock.now());
 
-    sessions.push_back(
-        SessionRecord{DateTime{start}, DateTime{end}, wholeMinutesBetween(start, end)});
+    sessions.push_back(SessionRecord{DateTime{start}, DateTime{end},
+                                     wholeMinutesBetween(start, end), _currentSource});
     if (sessions.size() > kMaxSessions) {
         sessions.erase(sessions.begin(), sessions.end() - kMaxSessions);
     }

@@ -27,8 +27,9 @@ public:
     // Throws only when the data folder cannot be found or created.
     void load();
 
-    // Remembers now as the start of the session in progress (a second call replaces it).
-    void sessionStarted();
+    // Remembers now as the start of the session in progress, and how it started (a second call
+    // replaces both).
+    void sessionStarted(SessionSource source = SessionSource::manual);
 
     // Records the session in progress, if any, keeps the newest 200 records and rewrites the
     // file, creating the data folder again if it was deleted. Throws std::system_error when the
@@ -41,6 +42,7 @@ private:
     const Clock& _clock;
     std::optional<std::filesystem::path> _historyFile;  // none until load(): nothing is written
     std::optional<TimePoint> _currentStart;
+    SessionSource _currentSource = SessionSource::manual;
     // The file holds what load() could not read: it is copied aside before it is replaced.
     bool _keepFileAside = false;
 };

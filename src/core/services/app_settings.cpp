@@ -1,6 +1,9 @@
 #include "app_settings.h"
 
 #include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/services/json_values.h"
 
@@ -37,6 +40,7 @@ void forEachAddedField(Settings& s, Visit&& visit) {
     visit("lock_behavior", s.lockBehavior);
     visit("nudge_only_when_idle", s.nudgeOnlyWhenIdle);
     visit("start_hidden", s.startHidden);
+    forEachRuleField(s.rules, visit);
 }
 
 bool isKnownLockBehavior(const std::string& value) {
@@ -54,6 +58,16 @@ void readField(const ordered_json& value, const char* key, bool& field) {
 
 void readField(const ordered_json& value, const char* key, std::string& field) {
     field = textFormOf(value, key);
+}
+
+void readField(const ordered_json& value, const char* key, std::vector<std::string>& field) {
+    if (!value.is_array()) throwUnreadable(key, "is not a list");
+    std::vector<std::string> items;
+    for (const auto& item : value) {
+        if (!item.is_string()) throwUnreadable(key, "holds something other than text");
+        items.push_back(item.get<std::string>());
+    }
+    field = std::move(items);
 }
 
 }  // namespace
@@ -76,6 +90,7 @@ AppSettings AppSettings::fromJson(const ordered_json& object) {
     });
     if (!isKnownLockBehavior(settings.lockBehavior))
         settings.lockBehavior = AppSettings{}.lockBehavior;
+    keepRuleSettingsInRange(settings.rules);
     return settings;
 }
 

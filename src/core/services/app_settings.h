@@ -4,6 +4,8 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 
+#include "core/rules/rule_settings.h"
+
 namespace lumivo {
 
 // The program's one settings record. Every field has its default here; the store checks no
@@ -31,6 +33,7 @@ struct AppSettings {
     std::string lockBehavior = "keep_awake";  // "lock_behavior": "keep_awake", "pause" or "end"
     bool nudgeOnlyWhenIdle = false;           // "nudge_only_when_idle"
     bool startHidden = false;                 // "start_hidden": Start with Windows adds --tray
+    RuleSettings rules{};                     // "rule_…" keys: sessions that start by themselves
 
     // Key by key: an absent key or null keeps the default; a number gives an integer field its
     // integer part; a text field takes a string, or any other value in its JSON text form.

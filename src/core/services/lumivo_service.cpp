@@ -15,8 +15,6 @@ using std::chrono::hours;
 using std::chrono::minutes;
 using std::chrono::seconds;
 
-constexpr int kMinIntervalSeconds = 5;
-constexpr int kMaxIntervalSeconds = 120;
 constexpr std::int64_t kMinBatteryThreshold = 5;
 constexpr std::int64_t kMaxBatteryThreshold = 50;
 constexpr std::int64_t kMinTaskMinutes = 1;
@@ -30,8 +28,12 @@ std::string padded(std::int64_t value) {
 }  // namespace
 
 LumivoService::LumivoService(SettingsService& settings, const Clock& clock, Scheduler& scheduler,
-                             AwakePrimitives& awake)
-    : _settings(settings), _clock(clock), _scheduler(scheduler), _awake(awake) {}
+                             AwakePrimitives& awake, const ManagedPolicies& policies)
+    : _settings(settings),
+      _clock(clock),
+      _scheduler(scheduler),
+      _awake(awake),
+      _policies(policies) {}
 
 void LumivoService::toggle(std::int64_t minutes) {
     if (_isOn) {
@@ -47,10 +49,8 @@ void LumivoService::turnOn(std::int64_t minutes, SessionOrigin origin) {
     _origin = std::move(origin);
     _stillOnNotified = false;
     _sessionStart = _clock.now();
-    _sessionMinutes = minutes;
-    if (minutes >= 1) {
-        _autoOffAt = _clock.now() + std::chrono::minutes(std::min(minutes, kMaxAutoOffMinutes));
-    }
+    _requestedMinutes = minutes;
+    _applySessionLimit();
     // A session started while a paused lock lasts waits for the unlock like the others.
     _pausedByLock = _locked && _settings.settings.lockBehavior == "pause";
     try {
@@ -63,7 +63,7 @@ void LumivoService::turnOn(std::int64_t minutes, SessionOrigin origin) {
     }
     if (!_locked && !_inputIsFresh()) {
         try {
-            _awake.jiggleCursor();
+            _nudge();
         } catch (const std::exception&) {
             // A rejected first nudge is harmless: the next tick tries again.
         }
@@ -71,12 +71,43 @@ void LumivoService::turnOn(std::int64_t minutes, SessionOrigin origin) {
     _emit(buildStatus());
 }
 
+void LumivoService::turnOnUntil(TimePoint deadline, SessionOrigin origin) {
+    const auto left = std::chrono::ceil<minutes>(deadline - _clock.now()).count();
+    turnOn(std::max<std::int64_t>(left, 1), std::move(origin));
+    if (!_isOn) return;
+    // The organisation's session limit may end it sooner.
+    if (!_autoOffAt || deadline < *_autoOffAt) _autoOffAt = deadline;
+    _armDeadline();
+}
+
+void LumivoService::_armDeadline() {
+    // A timer is only as exact as the system's clock ticks, and the wall clock may be set
+    // meanwhile: whenever it fires early, it waits again for what is left. Long waits are cut
+    // into days, which every scheduler can express.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*_autoOffAt - _clock.now());
+    const auto wait = std::clamp<std::chrono::milliseconds>(left, std::chrono::milliseconds(0),
+                                                            hours(24));
+    _deadlineTimer = ScheduledTimer(_scheduler, _scheduler.after(wait, [this] {
+        if (!_isOn || !_autoOffAt) return;
+        if (_clock.now() < *_autoOffAt) return _armDeadline();
+        turnOff({.status = "OFF - timer ended"});
+    }));
+}
+
+void LumivoService::attachToSession(std::unique_ptr<SessionAttachment> attachment) {
+    if (_isOn) _attachment = std::move(attachment);
+}
+
 void LumivoService::turnOff(TurnOffOptions options) {
     _tickTimer.reset();
+    _deadlineTimer.reset();
+    // Whatever belonged to the session stops before anyone hears of its end.
+    _attachment.reset();
     const bool wasOn = _isOn;
     _isOn = false;
     _autoOffAt.reset();
     _sessionStart.reset();
+    _requestedMinutes = 0;
     _sessionMinutes = 0;
     _pausedByLock = false;
     _letGo();
@@ -87,9 +118,44 @@ void LumivoService::turnOff(TurnOffOptions options) {
     _emit(options.status);
 }
 
+void LumivoService::applyPolicies() {
+    if (!_isOn) return;
+    _applySessionLimit();
+    _endIfPastDeadline();
+}
+
+// The session's deadline from what it was turned on for and the organisation's limit, which
+// also ends sessions meant to run until turned off.
+void LumivoService::_applySessionLimit() {
+    if (!_sessionStart) return;
+    std::int64_t minutes = _requestedMinutes;
+    const std::optional<std::int64_t> limit = _policies.effective().maxSessionMinutes;
+    if (limit && (minutes < 1 || minutes > *limit)) minutes = *limit;
+    _sessionMinutes = minutes;
+    _autoOffAt.reset();
+    if (minutes >= 1) {
+        _autoOffAt = *_sessionStart + std::chrono::minutes(std::min(minutes, kMaxAutoOffMinutes));
+    }
+}
+
+bool LumivoService::_endIfPastDeadline() {
+    if (!_autoOffAt || _clock.now() <= *_autoOffAt) return false;
+    turnOff({.silent = true});
+    _emit("OFF - timer ended");
+    return true;
+}
+
+void LumivoService::_nudge() {
+    // Under the organisation's policy the session still holds the execution state; only the
+    // cursor stays where it is.
+    if (_policies.effective().cursorNudgeDisabled()) return;
+    _awake.jiggleCursor();
+}
+
 int LumivoService::intervalSeconds() const {
-    return static_cast<int>(std::clamp<std::int64_t>(_settings.settings.intervalSeconds,
-                                                     kMinIntervalSeconds, kMaxIntervalSeconds));
+    const NudgeIntervalRange allowed = _policies.effective().nudgeIntervalRange();
+    return static_cast<int>(
+        std::clamp<std::int64_t>(_settings.settings.intervalSeconds, allowed.min, allowed.max));
 }
 
 std::string LumivoService::buildStatus() const {
@@ -103,11 +169,7 @@ std::string LumivoService::buildStatus() const {
 
 void LumivoService::_tick(TickCause cause) {
     if (!_isOn) return;
-    if (_autoOffAt && _clock.now() > *_autoOffAt) {
-        turnOff({.silent = true});
-        _emit("OFF - timer ended");
-        return;
-    }
+    if (_endIfPastDeadline()) return;
     if (_checkBattery()) return;
     _checkStillOn();
     try {
@@ -120,7 +182,7 @@ void LumivoService::_tick(TickCause cause) {
     // make the cursor jump.
     if (!_locked && !_inputIsFresh()) {
         try {
-            _awake.jiggleCursor();
+            _nudge();
         } catch (...) {
             if (cause == TickCause::timer) {
                 _endWithError();

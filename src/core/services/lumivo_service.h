@@ -3,9 +3,11 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "core/policy/managed_policies.h"
 #include "core/ports/awake_primitives.h"
 #include "core/ports/clock.h"
 #include "core/ports/scheduler.h"
@@ -21,6 +23,13 @@ struct TurnOffOptions {
     const char* status = "OFF";  // the status line reported, unless silent
 };
 
+// Something that belongs to one session alone, such as the wait on the process the session lasts
+// for: the engine lets it go as that session ends, however it ends.
+class SessionAttachment {
+public:
+    virtual ~SessionAttachment() = default;
+};
+
 // The awake engine: on/off state, the periodic tick that keeps the machine awake, the auto-off,
 // battery and still-on rules, the status line, and the task timer's deadline.
 class LumivoService {
@@ -28,14 +37,25 @@ public:
     // Deadlines further out are bounded to this, so no auto-off value can overflow the clock.
     static constexpr std::int64_t kMaxAutoOffMinutes = 10LL * 366 * 24 * 60;
 
+    // policies, which must outlive the engine, are asked at each turn-on and tick.
     LumivoService(SettingsService& settings, const Clock& clock, Scheduler& scheduler,
-                  AwakePrimitives& awake);
+                  AwakePrimitives& awake,
+                  const ManagedPolicies& policies = ManagedPolicies::none());
     LumivoService(const LumivoService&) = delete;
     LumivoService& operator=(const LumivoService&) = delete;
 
     void toggle(std::int64_t minutes);
     void turnOn(std::int64_t minutes, SessionOrigin origin = {});
     void turnOff(TurnOffOptions options = {});
+    // A timed session that ends at `deadline` itself ("until 17:30"), not at the first tick
+    // after it; its status shows the minutes left at the start, rounded up.
+    void turnOnUntil(TimePoint deadline, SessionOrigin origin = {});
+    // Ties `attachment` to the running session; with none running it is let go at once.
+    void attachToSession(std::unique_ptr<SessionAttachment> attachment);
+
+    // The policies in force changed: a running session gets the new session limit at once
+    // (and ends if it is already past it); the nudge follows at its next tick.
+    void applyPolicies();
 
     // What Windows does to the user's session, as the shell hears it. While the session is locked
     // no nudge is sent (it could not reach the secure desktop and must not count as presence);
@@ -59,6 +79,8 @@ public:
     void clearTaskTimer();
 
     bool isOn() const { return _isOn; }
+    // The engine's time, for views that must agree with its status line.
+    const Clock& clock() const { return _clock; }
     std::optional<TimePoint> sessionStart() const { return _sessionStart; }
     std::optional<TimePoint> autoOffAt() const { return _autoOffAt; }
     std::int64_t sessionMinutes() const { return _sessionMinutes; }
@@ -84,10 +106,14 @@ private:
     void _letGo();
     void _endWithError();
     bool _inputIsFresh();
+    void _applySessionLimit();
+    bool _endIfPastDeadline();  // true when it ended the session
+    void _nudge();
     void _maybeReschedule(int seconds);
     void _checkStillOn();
     bool _checkBattery();  // true when it ended the session
     void _startTickTimer(std::chrono::seconds period);
+    void _armDeadline();
     void _emit(const std::string& status) const;
     static std::string _fmt(std::chrono::system_clock::duration d);
 
@@ -95,15 +121,19 @@ private:
     const Clock& _clock;
     Scheduler& _scheduler;
     AwakePrimitives& _awake;
+    const ManagedPolicies& _policies;
 
     bool _isOn = false;
     std::optional<TimePoint> _sessionStart;
     std::optional<TimePoint> _autoOffAt;
-    std::int64_t _sessionMinutes = 0;
+    std::int64_t _requestedMinutes = 0;  // what the session was turned on for; 0: until off
+    std::int64_t _sessionMinutes = 0;    // that, within the organisation's session limit
     SessionOrigin _origin;
     bool _stillOnNotified = false;
     std::optional<TimePoint> _taskEndsAt;
     ScheduledTimer _tickTimer;
+    ScheduledTimer _deadlineTimer;  // only for a session with an exact deadline
+    std::unique_ptr<SessionAttachment> _attachment;
     std::optional<std::chrono::seconds> _tickInterval;
     bool _locked = false;
     bool _pausedByLock = false;

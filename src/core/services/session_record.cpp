@@ -1,6 +1,7 @@
 #include "session_record.h"
 
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "core/services/json_values.h"
 
@@ -25,6 +26,7 @@ ordered_json SessionRecord::toJson() const {
     object["started_at"] = formatDateTime(startedAt);
     object["ended_at"] = formatDateTime(endedAt);
     object["minutes"] = minutes;
+    if (source) object["source"] = std::string(sessionSourceName(*source));
     return object;
 }
 
@@ -36,6 +38,10 @@ SessionRecord SessionRecord::fromJson(const ordered_json& object) {
     const auto minutes = object.find("minutes");
     if (minutes != object.end() && !minutes->is_null()) {
         record.minutes = integerPartOf(*minutes, "minutes");
+    }
+    const auto source = object.find("source");
+    if (source != object.end() && source->is_string()) {
+        record.source = sessionSourceNamed(source->get<std::string>());
     }
     return record;
 }

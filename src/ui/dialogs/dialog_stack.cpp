@@ -77,7 +77,7 @@ void DialogStack::_restoreFocus(HWND saved) {
     if (savedUsable) {
         ::SetFocus(saved);
     } else if (!_dialogs.empty()) {
-        _dialogs.back()->focusFirstAction();
+        _dialogs.back()->focusFirstControl();
     } else {
         ::SetFocus(_owner);
     }

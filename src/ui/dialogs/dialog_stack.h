@@ -13,6 +13,8 @@
 
 namespace lumivo {
 
+class DialogContent;
+
 struct DialogAction {
     std::wstring label;
     TextStyle style;
@@ -30,6 +32,8 @@ struct DialogSpec {
     bool barrierDismissible = true;  // a click outside the card, or Escape, closes it
     // A progress bar in `accent` under the body, filled to this fraction; none: no bar.
     std::optional<double> progress;
+    // Controls between the body and the actions, made for the dialog's window; none: none.
+    std::function<std::unique_ptr<DialogContent>(HWND dialog)> content;
 };
 
 using DialogId = std::uint64_t;

@@ -35,9 +35,15 @@ DialogStack::Dialog::Dialog(DialogStack& stack, DialogId dialogId, DialogSpec sp
     // New child windows start at the bottom of the z-order; a dialog covers everything.
     ::SetWindowPos(window(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     ::SetWindowTextW(window(), _spec.title.value_or(_spec.body).c_str());
+    _createContent();
     _createActions();
     if (_spec.progress) _createProgressBar();
     layout();
+}
+
+void DialogStack::Dialog::_createContent() {
+    // Created before the actions: child windows are walked by Tab in the order of creation.
+    if (_spec.content) _content = _spec.content(window());
 }
 
 void DialogStack::Dialog::_createActions() {
@@ -64,7 +70,7 @@ void DialogStack::Dialog::_createProgressBar() {
 
 void DialogStack::Dialog::show() {
     ::ShowWindow(window(), SW_SHOWNA);
-    focusFirstAction();
+    focusFirstControl();
 }
 
 void DialogStack::Dialog::layout() {
@@ -92,13 +98,16 @@ void DialogStack::Dialog::_arrange() {
     place(RECT{0, 0, owner96.cx, owner96.cy}, dpi);
 
     const win32::UniqueDc measuring(::CreateCompatibleDC(nullptr));
-    _layout = layOutDialog(_spec, owner96, Painter(measuring.get(), dpi));
+    _layout = layOutDialog(_spec, owner96, Painter(measuring.get(), dpi), _content.get());
+    if (_content && _layout.content) _content->place(*_layout.content, dpi);
     for (std::size_t i = 0; i < _actions.size(); ++i) _actions[i]->place(_layout.actions[i], dpi);
     if (_progress && _layout.progress) _progress->place(*_layout.progress, dpi);
 }
 
-void DialogStack::Dialog::focusFirstAction() {
-    ::SetFocus(_actions.empty() ? window() : _actions.front()->window());
+void DialogStack::Dialog::focusFirstControl() {
+    HWND first = _content ? _content->firstControl() : nullptr;
+    if (!first && !_actions.empty()) first = _actions.front()->window();
+    ::SetFocus(first ? first : window());
 }
 
 bool DialogStack::Dialog::contains(HWND other) const {
@@ -133,14 +142,14 @@ LRESULT DialogStack::Dialog::handleMessage(UINT message, WPARAM wParam, LPARAM l
             _onKeyDown(wParam);
             return 0;
         case WM_SETFOCUS:
-            if (!_actions.empty()) focusFirstAction();
+            if (_content || !_actions.empty()) focusFirstControl();
             return 0;
         case WM_COMMAND:
             // The dialog manager's Escape.
             if (LOWORD(wParam) == IDCANCEL && HIWORD(wParam) == 0) _onKeyDown(VK_ESCAPE);
             return 0;
         case WM_NEXTDLGCTL:
-            // The dialog manager's arrow keys; the focus stays among the actions.
+            // The dialog manager's Tab and arrow keys; the focus stays in the dialog.
             _focusNext(wParam, lParam);
             return 0;
         case kMsgReap:
@@ -163,7 +172,7 @@ void DialogStack::Dialog::_onKeyDown(WPARAM key) {
         case VK_RIGHT:
         case VK_UP:
         case VK_DOWN:
-            // Focus moves between the actions and never leaves the dialog.
+            // Focus moves between the dialog's controls and never leaves the dialog.
             if (const HWND next = ::GetNextDlgTabItem(window(), ::GetFocus(), backwards)) {
                 ::SetFocus(next);
             }
@@ -194,6 +203,7 @@ void DialogStack::Dialog::paint(HDC dc) {
         painter.paragraph(*_layout.title, *_spec.title, _spec.titleStyle);
     }
     painter.paragraph(_layout.body, _spec.body, _spec.bodyStyle);
+    if (_content) _content->paint(painter);
 }
 
 void DialogStack::Dialog::_paintBarrier(HDC dc) {

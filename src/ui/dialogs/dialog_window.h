@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/dialogs/dialog_content.h"
 #include "ui/dialogs/dialog_layout.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/gdiplus_session.h"
@@ -29,7 +30,8 @@ public:
     void show();
     void layout();
     void update(std::wstring body, std::optional<double> progress);
-    void focusFirstAction();
+    // Gives the keyboard to the content's first control, else to the first action.
+    void focusFirstControl();
     bool contains(HWND window) const;
     // Asks for destruction once the messages already queued for the dialog are done; if that
     // cannot be posted, the window lives on hidden until the stack goes away.
@@ -37,6 +39,7 @@ public:
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void _createContent();
     void _createActions();
     void _createProgressBar();
     // Places the card and its controls for the owner's size, keeping the barrier's picture.
@@ -54,6 +57,7 @@ private:
     std::function<void()> _onClosed;
     HWND _previousFocus;
     GdiplusSession _gdiplus;
+    std::unique_ptr<DialogContent> _content;
     std::vector<std::unique_ptr<FlatButton>> _actions;
     std::unique_ptr<ProgressBar> _progress;
     DialogLayout _layout;

@@ -1,0 +1,108 @@
+#include "app/command_client.h"
+
+#include <thread>
+
+#include "core/app_command.h"
+#include "core/app_command_payload.h"
+#include "win32/unique_handle.h"
+#include "win32/window_class.h"
+
+namespace lumivo {
+
+namespace {
+
+constexpr std::chrono::milliseconds kWindowPoll{100};
+
+// What the reply window heard, if anything.
+struct ReplyBox {
+    std::optional<std::string> text;
+};
+
+LRESULT CALLBACK replyWindowProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
+    if (message != WM_COPYDATA) return DefWindowProcW(window, message, wp, lp);
+    auto* box = reinterpret_cast<ReplyBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+    if (!box || box->text || !data || data->dwData != kReplyMagic ||
+        data->cbData > kMaxReplyBytes || (data->cbData > 0 && !data->lpData)) {
+        return FALSE;
+    }
+    std::string text(static_cast<const char*>(data->lpData), data->cbData);
+    if (!isShowableReply(text)) return FALSE;
+    box->text = std::move(text);
+    return TRUE;
+}
+
+const win32::WindowClass& replyWindowClass() {
+    static const win32::WindowClass windowClass([] {
+        WNDCLASSEXW description{};
+        description.lpfnWndProc = replyWindowProc;
+        description.lpszClassName = kCommandReplyClass;
+        return description;
+    }());
+    return windowClass;
+}
+
+HWND waitForWindow(const wchar_t* windowClass, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (HWND window = FindWindowW(windowClass, nullptr)) return window;
+        if (std::chrono::steady_clock::now() >= deadline) return nullptr;
+        std::this_thread::sleep_for(kWindowPoll);
+    }
+}
+
+CommandReply failure(std::string text) { return {app_exit::kError, std::move(text) + "\n"}; }
+
+}  // namespace
+
+RunningCopy::RunningCopy(HWND window, DWORD processId)
+    : _window(window),
+      _processId(processId),
+      _process(OpenProcess(SYNCHRONIZE, FALSE, processId)) {}
+
+std::optional<RunningCopy> RunningCopy::find(const wchar_t* windowClass,
+                                             std::chrono::milliseconds wait) {
+    const HWND window = waitForWindow(windowClass, wait);
+    if (!window) return std::nullopt;
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    return RunningCopy(window, processId);
+}
+
+CommandReply RunningCopy::send(const std::vector<std::string>& arguments,
+                               std::chrono::milliseconds answerLimit) const {
+    ReplyBox box;
+    const win32::WindowClass& replyClass = replyWindowClass();
+    const win32::UniqueWindow replyWindow(CreateWindowExW(0, replyClass.name(), L"", 0, 0, 0, 0, 0,
+                                                          HWND_MESSAGE, nullptr,
+                                                          replyClass.instance(), nullptr));
+    if (!replyWindow) return failure("Cannot reach the running Lumivo (no reply window).");
+    SetWindowLongPtrW(replyWindow.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
+
+    // The user started this process, so it may hand the foreground on: "--show" needs it.
+    AllowSetForegroundWindow(_processId);
+
+    std::string payload = encodeCommandArguments(arguments);
+    COPYDATASTRUCT data{kCommandMagic, static_cast<DWORD>(payload.size()), payload.data()};
+    DWORD_PTR answer = 0;
+    // Not SMTO_BLOCK: the reply arrives as a message sent to this thread while it waits.
+    const bool answered =
+        SendMessageTimeoutW(_window, WM_COPYDATA, reinterpret_cast<WPARAM>(replyWindow.get()),
+                            reinterpret_cast<LPARAM>(&data), SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                            static_cast<UINT>(answerLimit.count()), &answer) != 0;
+    SetWindowLongPtrW(replyWindow.get(), GWLP_USERDATA, 0);
+    if (!answered) return failure("The running Lumivo did not answer in time.");
+    const auto result = static_cast<LRESULT>(answer);
+    if ((result & ~kExitCodeMask) != kCommandAnswered) {
+        return failure("The running Lumivo does not take commands; quit it and start this one.");
+    }
+    return CommandReply{static_cast<int>(result & kExitCodeMask), box.text.value_or("")};
+}
+
+bool RunningCopy::waitForEnd(std::chrono::milliseconds limit) const {
+    // Without a handle there is nothing to wait on; the window going is the next best sign.
+    if (!_process) return !IsWindow(_window);
+    return WaitForSingleObject(_process.get(), static_cast<DWORD>(limit.count())) == WAIT_OBJECT_0;
+}
+
+}  // namespace lumivo

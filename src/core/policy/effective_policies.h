@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace lumivo {
+
+// The nudge intervals, in seconds, that the page accepts and the engine uses.
+struct NudgeIntervalRange {
+    std::int64_t min = 5;
+    std::int64_t max = 120;
+
+    bool operator==(const NudgeIntervalRange&) const = default;
+};
+
+// What the organisation has set, each policy none when it is not configured (absent, or a
+// value that was ignored). A configured policy overrides the user's setting while it is in
+// force; the settings themselves are never changed by it.
+struct EffectivePolicies {
+    std::optional<bool> disableCursorNudge;
+    std::optional<std::int64_t> maxSessionMinutes;
+    std::optional<bool> disableUpdates;
+    std::optional<bool> disableCrashReporting;
+    std::optional<bool> startWithWindows;
+    std::optional<bool> disableRules;
+    std::optional<bool> disableCommandLine;
+    std::optional<std::int64_t> allowedNudgeIntervalMin;
+    std::optional<std::int64_t> allowedNudgeIntervalMax;
+
+    bool operator==(const EffectivePolicies&) const = default;
+
+    // A switch set to 0 leaves the matter to the user, as if it were not configured.
+    bool cursorNudgeDisabled() const { return disableCursorNudge.value_or(false); }
+    bool updatesDisabled() const { return disableUpdates.value_or(false); }
+    bool crashReportingDisabled() const { return disableCrashReporting.value_or(false); }
+    bool rulesDisabled() const { return disableRules.value_or(false); }
+    bool commandLineDisabled() const { return disableCommandLine.value_or(false); }
+    bool nudgeIntervalNarrowed() const {
+        return allowedNudgeIntervalMin.has_value() || allowedNudgeIntervalMax.has_value();
+    }
+    NudgeIntervalRange nudgeIntervalRange() const {
+        const NudgeIntervalRange full;
+        return {allowedNudgeIntervalMin.value_or(full.min),
+                allowedNudgeIntervalMax.value_or(full.max)};
+    }
+};
+
+}  // namespace lumivo

@@ -1,0 +1,89 @@
+#include "ui/options/options_dialog.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/services/app_settings.h"
+#include "ui/brand.h"
+#include "ui/options/choice_row.h"
+#include "ui/options/options_form.h"
+#include "ui/options/options_ids.h"
+#include "ui/options/switch_row.h"
+
+namespace lumivo {
+
+namespace ids = options_ids;
+
+OptionsDialog::OptionsDialog(DialogStack& dialogs, Services services)
+    : _dialogs(dialogs),
+      _services(std::move(services)),
+      _rules(dialogs, _services.settings.rules, _services.save) {}
+
+void OptionsDialog::open() {
+    if (_openId) return;
+    DialogSpec spec;
+    spec.title = L"Options";
+    spec.body = L"Changes are saved as you make them.";
+    spec.bodyStyle = Brand::mono(9, Brand::muted);
+    spec.content = [this](HWND dialog) { return _createForm(dialog); };
+    // The rules have a dialog of their own: with them, the form would not fit the window.
+    spec.actions.push_back(
+        DialogAction{L"RULES", Brand::mono(12, Brand::accent), [this] { _rules.open(); }});
+    spec.actions.push_back(DialogAction{L"CLOSE", Brand::mono(12, Brand::accent), [this] {
+                                            if (_openId) _dialogs.close(*_openId);
+                                        }});
+    _openId = _dialogs.open(std::move(spec), [this] { _openId.reset(); });
+}
+
+std::unique_ptr<DialogContent> OptionsDialog::_createForm(HWND dialog) {
+    AppSettings& settings = _services.settings;
+    std::vector<FormSection> sections;
+
+    FormSection locked{L"WHILE LOCKED", {}};
+    // Keeping awake holds the PC awake for the jobs that run, but never nudges the cursor: it
+    // cannot reach the lock screen, and must not count as someone being there.
+    locked.rows.push_back(std::make_unique<ChoiceRow>(
+        dialog, L"While locked",
+        std::vector<ChoiceRow::Choice>{{ids::kKeepAwakeChoice, L"Keep awake", "keep_awake"},
+                                       {ids::kPauseChoice, L"Pause until unlocked", "pause"},
+                                       {ids::kTurnOffChoice, L"Turn off", "end"}},
+        [&settings] { return settings.lockBehavior; },
+        [this](const std::string& value) { _change(&AppSettings::lockBehavior, value); }));
+    sections.push_back(std::move(locked));
+
+    FormSection general{L"NUDGES AND START-UP", {}};
+    general.rows.push_back(std::make_unique<SwitchRow>(
+        dialog, ids::kNudgeOnlyWhenIdleToggle, L"Nudge only when idle",
+        [&settings] { return settings.nudgeOnlyWhenIdle; },
+        [this](bool value) { _change(&AppSettings::nudgeOnlyWhenIdle, value); }));
+    general.rows.push_back(std::make_unique<SwitchRow>(
+        dialog, ids::kStartHiddenToggle, L"Start hidden when Windows starts",
+        [&settings] { return settings.startHidden; },
+        [this](bool value) { _changeStartHidden(value); }));
+    sections.push_back(std::move(general));
+
+    return std::make_unique<OptionsForm>(std::move(sections));
+}
+
+template <class Value>
+void OptionsDialog::_change(Value AppSettings::*field, Value value,
+                            const std::function<bool(const Value&)>& applyOutside) {
+    AppSettings& settings = _services.settings;
+    const Value before = settings.*field;
+    if (value == before) return;
+    if (applyOutside && !applyOutside(value)) return;
+    settings.*field = std::move(value);
+    if (_services.save()) return;
+    settings.*field = before;
+    if (applyOutside) applyOutside(before);
+}
+
+void OptionsDialog::_changeStartHidden(bool value) {
+    // The Run value carries the choice only while Lumivo starts with Windows at all.
+    _change<bool>(&AppSettings::startHidden, value, [this](const bool& hidden) {
+        return !_services.settings.startWithWindows || _services.writeRunValue(hidden);
+    });
+}
+
+}  // namespace lumivo

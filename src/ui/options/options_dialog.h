@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "ui/dialogs/dialog_stack.h"
+#include "ui/options/rules_dialog.h"
+
+namespace lumivo {
+
+struct AppSettings;
+
+// The Options dialog over the page: what Lumivo does while the PC is locked, nudges only while
+// the user is idle, and starting hidden in the tray with Windows. Every change is saved at
+// once; a change that cannot be saved (or written to the Run key) is undone, so that the dialog
+// always shows what is stored.
+class OptionsDialog {
+public:
+    struct Services {
+        AppSettings& settings;
+        // Saves the settings; tells the user and returns false when they cannot be saved.
+        std::function<bool()> save;
+        // Rewrites Start with Windows' Run value to start hidden or not; tells the user and
+        // returns false when the registry refuses.
+        std::function<bool(bool startHidden)> writeRunValue;
+    };
+
+    OptionsDialog(DialogStack& dialogs, Services services);
+
+    // Opens the dialog on top of the others; while it is open already, this does nothing.
+    void open();
+    bool isOpen() const { return _openId.has_value(); }
+
+private:
+    std::unique_ptr<DialogContent> _createForm(HWND dialog);
+    // Stores value in field and saves; when applyOutside (a change outside the settings, made
+    // first) or the save fails, the field and the outside keep what they had.
+    template <class Value>
+    void _change(Value AppSettings::*field, Value value,
+                 const std::function<bool(const Value&)>& applyOutside = nullptr);
+    void _changeStartHidden(bool value);
+
+    DialogStack& _dialogs;
+    Services _services;
+    std::optional<DialogId> _openId;
+    RulesDialog _rules;
+};
+
+}  // namespace lumivo

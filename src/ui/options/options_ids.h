@@ -1,0 +1,15 @@
+#pragma once
+
+// Control ids inside the Options dialog, so that tests and accessibility tools can find them.
+// Clear of the dialog's own action ids (1, 2, ...).
+namespace lumivo::options_ids {
+
+constexpr int kKeepAwakeChoice = 200;
+constexpr int kPauseChoice = 201;
+constexpr int kTurnOffChoice = 202;
+constexpr int kNudgeOnlyWhenIdleToggle = 210;
+constexpr int kStartHiddenToggle = 211;
+constexpr int kRulesAction = 1;
+constexpr int kCloseAction = 2;
+
+}  // namespace lumivo::options_ids
