@@ -83,7 +83,7 @@ TEST_F(ShellTest, RightClickShowsTheMenuAndTheChosenItemRuns) {
 
     EXPECT_EQ(labels, (std::vector<std::wstring>{L"Show", L"Toggle lumivo", L"-", L"Turn on 30 min",
                                                  L"Turn on 1 hour", L"Turn on until off", L"-",
-                                                 L"Options\u2026", L"Quit"}));
+                                                 L"Options\u2026", L"History", L"Quit"}));
     EXPECT_TRUE(closed);
     EXPECT_TRUE(pumpUntil([&] { return service.isOn(); })) << "the choice reaches the handler";
 }
