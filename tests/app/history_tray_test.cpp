@@ -138,7 +138,8 @@ TEST(HistoryFromTheTray, ShowsTheRecordedSessionsAndClosesWithEscape) {
     EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(view); }, kAnswerLimit))
         << "Escape did not close the history";
     EXPECT_TRUE(IsWindowVisible(window)) << "only the history closes";
-    EXPECT_EQ(focusOf(window), descendantWithId(window, page_ids::kPowerButton))
+    const HWND powerButton = descendantWithId(window, page_ids::kPowerButton);
+    EXPECT_TRUE(waitUntil([&] { return focusOf(window) == powerButton; }, kAnswerLimit))
         << "the focus goes back to the page";
 
     ASSERT_TRUE(quitThroughTrayMenu(window, lumivo.id()));

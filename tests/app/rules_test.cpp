@@ -102,6 +102,7 @@ TEST_F(RulesInTheProgram, AScheduleThatStartsInTheNextMinuteHoldsASessionForItsM
         << "the schedule did not end its session";
     ASSERT_TRUE(waitUntil([&] { return recordedSessions().size() == 1; }, kAnswerLimit))
         << recordedSessions().dump();
+    EXPECT_EQ(recordedSessions()[0].value("source", ""), "schedule");
 }
 
 // Built on Linux and run under Wine: the build tree is on Wine's Z: drive.
@@ -136,6 +137,7 @@ TEST_F(RulesInTheProgram, AListedProgramHoldsASessionWhileItRuns) {
         << "the program ended, its session did not";
     ASSERT_TRUE(waitUntil([&] { return recordedSessions().size() == 1; }, kAnswerLimit))
         << recordedSessions().dump();
+    EXPECT_EQ(recordedSessions()[0].value("source", ""), "app");
 }
 
 }  // namespace
