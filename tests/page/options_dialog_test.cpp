@@ -240,8 +240,8 @@ TEST_F(OptionsTest, ScreenReadersHearEveryControlOfTheDialog) {
 TEST_F(OptionsTest, TheFooterKeepsEveryButtonOnThePageSideBySide) {
     openPage();
     RECT previous{};
-    for (const int id : {page::kQuitButton, page::kOptionsButton, page::kPrivacyButton,
-                         page::kTermsButton, page::kUpdateButton}) {
+    for (const int id : {page::kQuitButton, page::kOptionsButton, page::kHistoryButton,
+                         page::kPrivacyButton, page::kTermsButton, page::kUpdateButton}) {
         SCOPED_TRACE(id);
         RECT bounds{};
         GetWindowRect(control(id), &bounds);
