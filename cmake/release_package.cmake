@@ -1,7 +1,8 @@
 # Builds the release ZIP that the in-place update accepts and its "latest.json".
 #
-#   cmake -DEXE=<Lumivo.exe> -DASSETS=<assets folder> -DOUT=<folder> -DVERSION=<x.y.z>
-#         -DSITE=<site address> [-DTIMESTAMP_URL=<RFC 3161 address>] -P release_package.cmake
+#   cmake -DEXE=<Lumivo.exe> -DASSETS=<assets folder> -DPOLICIES=<policies folder> -DOUT=<folder>
+#         -DVERSION=<x.y.z> -DSITE=<site address> [-DTIMESTAMP_URL=<RFC 3161 address>]
+#         -P release_package.cmake
 #
 # Beside them it writes the winget and Scoop manifests of the same ZIP. The packaged Lumivo.exe
 # is signed first when a certificate is configured (see sign_executable.cmake); the built one is
@@ -9,9 +10,11 @@
 #
 # The ZIP holds Lumivo.exe, assets/ and lumivo-release-files.txt at its top. The list names every
 # file of the release, so that the first update of a hand-unzipped installation removes only
-# files that this release put there.
+# files that this release put there. Beside them, policies/ holds the Group Policy templates
+# (Lumivo.admx, en-US/Lumivo.adml) for administrators: neither listed nor ever staged by an
+# update, since they do not belong in an installation.
 
-foreach(required EXE ASSETS OUT VERSION SITE)
+foreach(required EXE ASSETS POLICIES OUT VERSION SITE)
     if(NOT DEFINED ${required})
         message(FATAL_ERROR "release_package: -D${required}=... is missing")
     endif()
@@ -40,10 +43,15 @@ list(SORT releaseFiles)
 list(JOIN releaseFiles "\n" listText)
 file(WRITE "${content}/${listName}" "${listText}\n")
 
+# Copied only now, so that the list leaves them out.
+file(COPY "${POLICIES}/" DESTINATION "${content}/policies")
+file(GLOB_RECURSE policyFiles LIST_DIRECTORIES false RELATIVE "${content}" "${content}/policies/*")
+list(SORT policyFiles)
+
 # Fixed times and a fixed order make the package, and so its digest, the same for the same files.
 execute_process(
     COMMAND "${CMAKE_COMMAND}" -E tar cf "${zip}" --format=zip "--mtime=2000-01-01 00:00:00"
-            ${releaseFiles} ${listName}
+            ${releaseFiles} ${listName} ${policyFiles}
     WORKING_DIRECTORY "${content}"
     RESULT_VARIABLE zipResult)
 if(NOT zipResult EQUAL 0)

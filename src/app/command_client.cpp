@@ -73,8 +73,8 @@ CommandReply RunningCopy::send(const std::vector<std::string>& arguments,
                                std::chrono::milliseconds answerLimit) const {
     ReplyBox box;
     const win32::WindowClass& replyClass = replyWindowClass();
-    const win32::UniqueWindow replyWindow(CreateWindowExW(0, replyClass.name(), L"", 0, 0, 0, 0,
-                                                          0, HWND_MESSAGE, nullptr,
+    const win32::UniqueWindow replyWindow(CreateWindowExW(0, replyClass.name(), L"", 0, 0, 0, 0, 0,
+                                                          HWND_MESSAGE, nullptr,
                                                           replyClass.instance(), nullptr));
     if (!replyWindow) return failure("Cannot reach the running Lumivo (no reply window).");
     SetWindowLongPtrW(replyWindow.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));

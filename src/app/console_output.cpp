@@ -57,9 +57,9 @@ HANDLE ConsoleOutput::_parentConsole() {
         _attachTried = true;
         _attached = AttachConsole(ATTACH_PARENT_PROCESS) != FALSE;
         if (_attached) {
-            const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                               OPEN_EXISTING, 0, nullptr);
+            const HANDLE console =
+                CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
             if (console != INVALID_HANDLE_VALUE) _console.reset(console);
         }
     }

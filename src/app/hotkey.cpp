@@ -7,10 +7,14 @@ void unregisterAllHotkeys(HWND owner) {
     UnregisterHotKey(owner, kToggleHotkeyId);
 }
 
-bool registerToggleHotkey(HWND owner) {
+HotkeyRegistration registerToggleHotkey(HWND owner) {
     // Without MOD_NOREPEAT a held key would switch the engine on and off at the repeat rate.
-    return RegisterHotKey(owner, kToggleHotkeyId, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, 'A') !=
-           FALSE;
+    if (RegisterHotKey(owner, kToggleHotkeyId, MOD_CONTROL | MOD_SHIFT | MOD_NOREPEAT, 'A')) {
+        return HotkeyRegistration::registered;
+    }
+    return GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED
+               ? HotkeyRegistration::takenByAnotherProgram
+               : HotkeyRegistration::refused;
 }
 
 }  // namespace lumivo

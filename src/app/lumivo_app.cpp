@@ -8,9 +8,11 @@
 #include "app/config.h"
 #include "app/hotkey.h"
 #include "app/resource.h"
+#include "app/session_events.h"
 #include "app/single_instance.h"
 #include "app/tray_icon.h"
 #include "app/tray_menu.h"
+#include "core/policy/managed_policies.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
@@ -18,6 +20,7 @@
 #include "ui/brand_theme.h"
 #include "ui/home_page.h"
 #include "ui/logo_image.h"
+#include "ui/options/rules_dialog.h"
 #include "win32/unhandled_error.h"
 
 namespace lumivo {
@@ -46,6 +49,12 @@ HICON appIcon(int metric) {
                                          IMAGE_ICON, size, size, LR_SHARED));
 }
 
+// What Windows broadcasts after a Group Policy refresh.
+bool isPolicyChange(LPARAM lp) {
+    const auto* area = reinterpret_cast<const wchar_t*>(lp);
+    return area && _wcsicmp(area, L"Policy") == 0;
+}
+
 }  // namespace
 
 WNDCLASSEXW LumivoApp::_windowDescription(HBRUSH background) {
@@ -60,17 +69,18 @@ WNDCLASSEXW LumivoApp::_windowDescription(HBRUSH background) {
 }
 
 LumivoApp::LumivoApp(SettingsService& settings, LumivoService& service, Scheduler& scheduler,
-                     const UpdateEnvironment* updates)
+                     const UpdateEnvironment* updates, ManagedPolicies* policies)
     : _settings(settings),
       _service(service),
       _scheduler(scheduler),
+      _policies(policies),
       _background(CreateSolidBrush(toColorRef(Brand::background))),
       _windowClass(_windowDescription(_background.get())) {
     _createWindow();
     const HWND window = _window.get();
-    _page = std::make_unique<HomePage>(window, settings, service, scheduler,
-                                       [window] { PostMessageW(window, kMsgQuit, 0, 0); },
-                                       updates);
+    _page = std::make_unique<HomePage>(
+        window, settings, service, scheduler, [window] { PostMessageW(window, kMsgQuit, 0, 0); },
+        updates, policies);
 }
 
 LumivoApp::~LumivoApp() = default;
@@ -80,6 +90,7 @@ void LumivoApp::_createWindow() {
                                 0, 0, nullptr, nullptr, _windowClass.instance(), this);
     if (!hwnd) throwLastError("Cannot create the window");
     _window.reset(hwnd);
+    _sessionNotifications = std::make_unique<SessionNotifications>(hwnd);
     _applyTheme(_theme());
     _placeCentred();
 }
@@ -129,8 +140,12 @@ void LumivoApp::show() {
     PostMessageW(_window.get(), kMsgAfterFirstFrame, 0, 0);
 }
 
-int LumivoApp::run() {
-    show();
+int LumivoApp::run(bool visible) {
+    if (visible) {
+        show();
+    } else {
+        PostMessageW(_window.get(), kMsgAfterFirstFrame, 0, 0);
+    }
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (_page && _page->handleDialogMessage(message)) continue;
@@ -143,6 +158,7 @@ int LumivoApp::run() {
 void LumivoApp::_afterFirstFrame() {
     _initTray();
     _syncHotkey();
+    _runStartCommand();
 }
 
 void LumivoApp::_initTray() {
@@ -176,23 +192,30 @@ void LumivoApp::_rebuildTrayMenu() {
 void LumivoApp::_syncHotkey() {
     unregisterAllHotkeys(_window.get());
     if (!_settings.settings.hotkeyEnabled) return;
-    // A combination taken by another program leaves Lumivo without a hotkey, silently.
-    registerToggleHotkey(_window.get());
+    const HotkeyRegistration result = registerToggleHotkey(_window.get());
+    // Lumivo runs on without the hotkey; the user hears it once, not at every retry.
+    if (result != HotkeyRegistration::takenByAnotherProgram || _hotkeyTakenNoticeShown) return;
+    _hotkeyTakenNoticeShown = true;
+    if (_page) _page->showNotice(L"Ctrl+Shift+A is used by another program, so the hotkey is off.");
 }
 
-void LumivoApp::_toggleLumivo(std::int64_t minutes) {
+void LumivoApp::_toggleLumivo(std::int64_t minutes, SessionOrigin origin) {
     const bool wasOn = _service.isOn();
-    _service.toggle(wasOn ? 0 : minutes);
+    if (wasOn) {
+        _service.turnOff();
+    } else {
+        _service.turnOn(minutes, std::move(origin));
+    }
     if (!wasOn && _service.isOn()) {
         AnalyticsService::instance().sessionStarted(_service.origin().source);
     }
     _rebuildPage();
 }
 
-void LumivoApp::_turnOnPreset(std::int64_t minutes) {
+void LumivoApp::_turnOnPreset(std::int64_t minutes, SessionOrigin origin) {
     // Ends the running session with its own record before the new one starts.
     if (_service.isOn()) _service.turnOff();
-    _service.turnOn(minutes);
+    _service.turnOn(minutes, std::move(origin));
     AnalyticsService::instance().sessionStarted(_service.origin().source);
     _rebuildPage();
 }
@@ -205,6 +228,8 @@ void LumivoApp::_quit() {
     _page.reset();
     _window.reset();
 }
+
+void LumivoApp::_quitSoon() { PostMessageW(_window.get(), kMsgQuit, 0, 0); }
 
 void LumivoApp::_showAndFocus() {
     const HWND window = _window.get();
@@ -227,6 +252,13 @@ void LumivoApp::onSessionEnding() {
 }
 
 void LumivoApp::onTrayIconMouseDown() { _showAndFocus(); }
+
+void LumivoApp::onPolicyChange() {
+    if (!_policies || !_policies->refresh()) return;
+    _service.applyPolicies();
+    if (_page) _page->applyPolicies();
+    if (onPoliciesChanged) onPoliciesChanged();
+}
 
 void LumivoApp::onTrayMenuItemClick(const std::string& item) {
     if (item == "show") {
@@ -267,10 +299,15 @@ LRESULT CALLBACK LumivoApp::_windowProc(HWND hwnd, UINT message, WPARAM wp, LPAR
 
 LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     if (_tray && _tray->handleMessage(message, wp, lp)) return 0;
+    if (message == rulesChangedMessage() && message != 0) {
+        if (onRuleInputsChanged) onRuleInputsChanged();
+        return 0;
+    }
     if (message == showRunningInstanceMessage() && message != 0) {
         _showAndFocus();
         return 0;
     }
+    if (message == WM_COPYDATA) return _answerCommand(wp, lp);
     switch (message) {
         case kMsgAfterFirstFrame:
             _afterFirstFrame();
@@ -278,6 +315,15 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case kMsgQuit:
             _quit();
             return 0;
+        case WM_WTSSESSION_CHANGE:
+        case WM_POWERBROADCAST:
+            forwardSessionEvent(_service, message, wp);
+            // A wake may find a rule holding, or no longer holding.
+            if (message == WM_POWERBROADCAST &&
+                (wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND) && onRuleInputsChanged)
+                onRuleInputsChanged();
+            _rebuildPage();
+            return TRUE;
         case WM_HOTKEY:
             if (wp == kToggleHotkeyId) _toggleLumivo(_settings.settings.timedMinutes);
             return 0;
@@ -309,6 +355,14 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case WM_CLOSE:
             onWindowClose();
             return 0;
+        case WM_SETTINGCHANGE:
+            if (isPolicyChange(lp)) onPolicyChange();
+            // High contrast on or off: the page follows at once.
+            if (_page) _page->onSystemColorsChanged();
+            return DefWindowProcW(hwnd, message, wp, lp);
+        case WM_SYSCOLORCHANGE:
+            if (_page) _page->onSystemColorsChanged();
+            return DefWindowProcW(hwnd, message, wp, lp);
         case WM_QUERYENDSESSION:
             // Lumivo never holds up a sign-out or a shutdown.
             return TRUE;
@@ -317,12 +371,8 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             if (wp) onSessionEnding();
             return 0;
         case WM_TIMECHANGE:
-            if (onClockChangeOrWake) onClockChangeOrWake();
+            if (onRuleInputsChanged) onRuleInputsChanged();
             return 0;
-        case WM_POWERBROADCAST:
-            if ((wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND) && onClockChangeOrWake)
-                onClockChangeOrWake();
-            return TRUE;
         case WM_SHOWWINDOW:
             // The page stood still while hidden; it catches up before it appears.
             if (wp) _rebuildPage();
@@ -330,6 +380,7 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case WM_DESTROY:
             // Whatever ended the window, the icon must not stay behind in the tray.
             _tray.reset();
+            _sessionNotifications.reset();
             _page.reset();
             PostQuitMessage(0);
             return 0;

@@ -5,15 +5,19 @@
 #include <exception>
 #include <string>
 
+#include "app/command_line_arguments.h"
+#include "app/command_start.h"
+#include "app/console_output.h"
 #include "app/hotkey.h"
 #include "app/lumivo_app.h"
-#include "app/single_instance.h"
 #include "app/system_services.h"
+#include "core/policy/managed_policies.h"
 #include "core/rules/automatic_sessions.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
 #include "win32/dispatcher.h"
+#include "win32/policy_registry.h"
 #include "win32/sentry_bootstrap.h"
 #include "win32/system_rule_sensors.h"
 #include "win32/unhandled_error.h"
@@ -36,12 +40,17 @@ void recordEndedSession() {
     }
 }
 
+// An ignored policy value: the debugger output always hears of it, crash reporting when it is on.
+void reportPolicyProblem(const std::string& problem) {
+    OutputDebugStringW((L"Lumivo: " + lumivo::win32::widen(problem) + L"\n").c_str());
+    lumivo::captureError(std::make_exception_ptr(lumivo::InvalidPolicyValue(problem)));
+}
+
 int runLumivo() {
-    const lumivo::SingleInstance instance;
-    if (!instance.isFirst()) {
-        lumivo::showRunningInstance(lumivo::LumivoApp::kWindowClassName);
-        return 0;
-    }
+    lumivo::ConsoleOutput console;
+    lumivo::CommandStart start(lumivo::commandLineArguments(), console);
+    if (const auto exitCode = start.finishWithoutRunning()) return *exitCode;
+    const lumivo::AppCommand& command = start.command();
 
     lumivo::win32::Dispatcher dispatcher;
     // Errors that escape a posted task or a timer go where every unhandled error goes.
@@ -57,11 +66,20 @@ int runLumivo() {
     }
     lumivo::AnalyticsService::instance().load();
 
+    // Before crash reporting, which an organisation can turn off.
+    lumivo::ManagedPolicies policies([] { return lumivo::win32::readPolicyRegistry(); });
+    lumivo::CrashReportingSwitch crashReporting;
+    const auto allowCrashReporting = [&] {
+        crashReporting.allow(!policies.effective().crashReportingDisabled());
+    };
+    allowCrashReporting();
+    policies.reportProblemsTo(reportPolicyProblem);
+
     lumivo::SystemClock clock;
     lumivo::win32::Win32Awake awake;
-    lumivo::LumivoService service(settings, clock, dispatcher, awake);
+    lumivo::LumivoService service(settings, clock, dispatcher, awake, policies);
     lumivo::win32::SystemRuleSensors ruleSensors;
-    lumivo::AutomaticSessions rules(settings, service, dispatcher, clock, ruleSensors);
+    lumivo::AutomaticSessions rules(settings, service, dispatcher, clock, ruleSensors, policies);
     rules.onSessionStarted = [](const lumivo::SessionOrigin& origin) {
         lumivo::AnalyticsService::instance().sessionStarted(origin.source);
     };
@@ -71,11 +89,27 @@ int runLumivo() {
     };
 
     const lumivo::SystemServices system(dispatcher);
-    lumivo::LumivoApp app(settings, service, dispatcher, &system.updates());
-    app.onClockChangeOrWake = [&rules] { rules.evaluateNow(); };
+    lumivo::LumivoApp app(settings, service, dispatcher, &system.updates(), &policies);
+    app.onRuleInputsChanged = [&rules] { rules.evaluateNow(); };
+    app.onPoliciesChanged = [&] {
+        allowCrashReporting();
+        rules.evaluateNow();
+    };
     // Once the loop runs, so that a rule that holds at start-up shows on the page.
     dispatcher.post([&rules] { rules.evaluateNow(); });
-    return lumivo::bootstrapSentry([&app] { return app.run(); });
+    app.acceptCommands(dispatcher);
+    // The starting shell hears the answer, and is then let go: it must not wait for the
+    // program to end.
+    app.runAfterStart(command, [&console](const lumivo::CommandReply& reply) {
+        if (reply.exitCode == lumivo::app_exit::kError) {
+            console.printError(reply.text);
+        } else {
+            console.printOut(reply.text);
+        }
+        console.release();
+    });
+    const bool visible = command.kind != lumivo::AppCommandKind::tray;
+    return app.run(visible);
 }
 
 }  // namespace

@@ -16,6 +16,12 @@ SingleInstance::SingleInstance() : _mutex(CreateMutexW(nullptr, FALSE, kMutexNam
     _first = !_mutex || GetLastError() != ERROR_ALREADY_EXISTS;
 }
 
+bool SingleInstance::isRunning() {
+    const win32::UniqueHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, kMutexName));
+    // Refused access still means it exists.
+    return mutex || GetLastError() == ERROR_ACCESS_DENIED;
+}
+
 UINT showRunningInstanceMessage() {
     static const UINT message = RegisterWindowMessageW(L"Lumivo.ShowRunningInstance");
     return message;

@@ -14,6 +14,10 @@ public:
 
     bool isFirst() const { return _first; }
 
+    // Whether a copy runs, asked without claiming the place of the running copy, for commands
+    // that must not start one.
+    static bool isRunning();
+
 private:
     win32::UniqueHandle _mutex;
     bool _first;

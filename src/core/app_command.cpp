@@ -69,7 +69,8 @@ std::variant<AppCommand, AppCommandError> withMinutes(std::string_view value) {
         return AppCommandError{"--on takes a number of minutes, not " + quoted(value) + "."};
     }
     const auto minutes = digitsValue(value);  // none: beyond 64 bits, so out of range too
-    if (!minutes || *minutes < kMinCommandMinutes || *minutes > kMaxCommandMinutes) {
+    if (!minutes || *minutes < static_cast<std::uint64_t>(kMinCommandMinutes) ||
+        *minutes > static_cast<std::uint64_t>(kMaxCommandMinutes)) {
         return AppCommandError{"--on takes " + std::to_string(kMinCommandMinutes) + " to " +
                                std::to_string(kMaxCommandMinutes) + " minutes, not " +
                                quoted(value) + "."};
@@ -80,8 +81,8 @@ std::variant<AppCommand, AppCommandError> withMinutes(std::string_view value) {
 // "H:MM" or "HH:MM", 00:00 to 23:59.
 std::variant<AppCommand, AppCommandError> withTime(std::string_view value) {
     const auto colon = value.find(':');
-    const bool shaped = colon != std::string_view::npos && (colon == 1 || colon == 2) &&
-                        value.size() == colon + 3;
+    const bool shaped =
+        colon != std::string_view::npos && (colon == 1 || colon == 2) && value.size() == colon + 3;
     const auto hour = shaped ? digitsValue(value.substr(0, colon)) : std::nullopt;
     const auto minute = shaped ? digitsValue(value.substr(colon + 1)) : std::nullopt;
     if (!hour || !minute || *hour > 23 || *minute > 59) {
@@ -102,9 +103,10 @@ std::variant<AppCommand, AppCommandError> withProcessId(std::string_view value) 
                       .processId = static_cast<std::uint32_t>(*id)};
 }
 
-std::variant<AppCommand, AppCommandError> withValue(const OptionSpec& option,
-                                                    std::optional<std::string_view> value) {
-    if (!value) {
+// `value` counts only when `given`.
+std::variant<AppCommand, AppCommandError> withValue(const OptionSpec& option, bool given,
+                                                    std::string_view value) {
+    if (!given) {
         if (option.value == ValueRule::required) {
             const char* what =
                 option.kind == AppCommandKind::until ? "a time (HH:MM)" : "a process id";
@@ -114,11 +116,11 @@ std::variant<AppCommand, AppCommandError> withValue(const OptionSpec& option,
     }
     switch (option.kind) {
         case AppCommandKind::on:
-            return withMinutes(*value);
+            return withMinutes(value);
         case AppCommandKind::until:
-            return withTime(*value);
+            return withTime(value);
         case AppCommandKind::whilePid:
-            return withProcessId(*value);
+            return withProcessId(value);
         default:
             return AppCommandError{std::string(option.name) + " takes no value."};
     }
@@ -134,7 +136,8 @@ const OptionSpec* findOption(std::string_view name) {
 
 }  // namespace
 
-std::variant<AppCommand, AppCommandError> parseAppCommand(const std::vector<std::string>& arguments) {
+std::variant<AppCommand, AppCommandError> parseAppCommand(
+    const std::vector<std::string>& arguments) {
     if (arguments.empty()) return AppCommand{};
     const std::string_view first = arguments.front();
     const bool longOption = first.starts_with("--");
@@ -146,15 +149,18 @@ std::variant<AppCommand, AppCommandError> parseAppCommand(const std::vector<std:
                                quoted(first) + "."};
     }
 
-    std::optional<std::string_view> value;
+    bool given = false;
+    std::string_view value;
     std::size_t used = 1;
     if (equals != std::string_view::npos) {
         value = first.substr(equals + 1);
-        if (value->empty() && option->value != ValueRule::none) value.reset();
-        if (!value && option->value == ValueRule::optional) {
+        // "--off=" gives a value it cannot take; "--until=" gives none.
+        given = !value.empty() || option->value == ValueRule::none;
+        if (!given && option->value == ValueRule::optional) {
             return AppCommandError{"--on= needs a number of minutes."};
         }
     } else if (option->value != ValueRule::none && arguments.size() > 1) {
+        given = true;
         value = arguments[1];
         used = 2;
     }
@@ -162,7 +168,7 @@ std::variant<AppCommand, AppCommandError> parseAppCommand(const std::vector<std:
         return AppCommandError{"Unexpected argument " + quoted(arguments[used]) +
                                ": give one command at a time."};
     }
-    return withValue(*option, value);
+    return withValue(*option, given, value);
 }
 
 std::string appCommandUsage() {

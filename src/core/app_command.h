@@ -54,7 +54,8 @@ constexpr std::int64_t kMaxCommandMinutes = 100000;
 // "--on=30") and case-insensitive; "/?" is "--help". One command at a time: anything more is an
 // error. Parts of the arguments that an error message shows are cut short and stripped of control
 // characters, since they may come from another process and go to a console.
-std::variant<AppCommand, AppCommandError> parseAppCommand(const std::vector<std::string>& arguments);
+std::variant<AppCommand, AppCommandError> parseAppCommand(
+    const std::vector<std::string>& arguments);
 
 // The usage text, several lines, each ending in "\n".
 std::string appCommandUsage();

@@ -62,6 +62,7 @@ void HomePage::State::_saveControlFields() {
 }
 
 void HomePage::State::_onStartup(bool value) {
+    if (_policy().startWithWindows) return;  // the organisation's to decide
     if (!_writeRunValue(value, _s().startHidden)) return;
     _s().startWithWindows = value;
     if (!_saveSettings()) return;

@@ -12,6 +12,7 @@
 #include "core/site_links.h"
 #include "ui/home_page_state.h"
 #include "ui/onboarding_dialog.h"
+#include "ui/palette.h"
 #include "win32/url_launcher.h"
 #include "win32/wide_text.h"
 #include "win32/win32_awake.h"
@@ -39,19 +40,24 @@ BOOL CALLBACK sendUiStateChange(HWND window, LPARAM change) {
 
 HomePage::State::State(HWND parent, SettingsService& settings, LumivoService& service,
                        Scheduler& scheduler, std::function<void()> onQuit,
-                       const UpdateEnvironment* updates)
+                       const UpdateEnvironment* updates, const ManagedPolicies& policies)
     : openUrl(win32::openInBrowser),
       _settings(settings),
       _service(service),
       _scheduler(scheduler),
       _onQuit(std::move(onQuit)),
-      _updates(updates) {
+      _updates(updates),
+      _policies(policies) {
     _createWindow(parent);
     _dialogs = std::make_unique<DialogStack>(_window.get());
     _options = std::make_unique<OptionsDialog>(
         *_dialogs, OptionsDialog::Services{
                        _s(), [this] { return _saveSettings(); },
-                       [this](bool startHidden) { return _writeRunValue(true, startHidden); }});
+                       [this](bool startHidden) {
+                           // A policy's Start with Windows wins over the setting's.
+                           return _writeRunValue(_policy().startWithWindows.value_or(true),
+                                                 startHidden);
+                       }});
     _initState();
 }
 
@@ -81,6 +87,8 @@ AppSettings& HomePage::State::_s() { return _settings.settings; }
 void HomePage::State::_initState() {
     _power = currentPowerLine();
     _createControls();
+    _enforceStartupPolicy();
+    _fitNudgeFieldToPolicy();
     _service.onStatus = [this](const std::string& status) {
         _status = status;
         rebuild();
@@ -133,7 +141,8 @@ void HomePage::State::refresh() {
 void HomePage::State::_togglePower() {
     const bool wasOn = _service.isOn();
     const std::int64_t autoOff = autoOffMinutesFrom(fieldText(*_autoOff));
-    _s().intervalSeconds = nudgeSecondsFrom(fieldText(*_nudge));
+    _s().intervalSeconds = nudgeSecondsFrom(fieldText(*_nudge), _policy().nudgeIntervalRange());
+    _fitNudgeFieldToPolicy();
     _s().timedMinutes = autoOff;
     if (!_saveSettings()) return;
     _service.toggle(wasOn ? 0 : autoOff);
@@ -157,10 +166,11 @@ bool HomePage::State::_saveSettings() {
 
 void HomePage::State::rebuild() {
     if (!_mounted()) return;
+    _syncStatusBox();
     _syncPowerButton();
-    _startWithWindows->setValue(_s().startWithWindows);
     _batteryAutoOff->setValue(_s().batteryAutoOffEnabled);
     _batteryPct->setEnabled(_s().batteryAutoOffEnabled);
+    _syncManagedControls();
     _syncTaskTimerPanel();
     _syncUpdateButton();
     InvalidateRect(_window.get(), nullptr, FALSE);
@@ -197,11 +207,19 @@ void HomePage::State::focusFirstControl() {
     SetFocus(top ? top : _powerButton->window());
 }
 
+void HomePage::State::onSystemColorsChanged() {
+    if (!Palette::refresh()) return;
+    RedrawWindow(_window.get(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    // The barriers show a picture of the page in the old colours.
+    _dialogs->relayout();
+    if (_history) _history->layout();
+}
+
 HomePage::HomePage(HWND parent, SettingsService& settings, LumivoService& service,
                    Scheduler& scheduler, std::function<void()> onQuit,
-                   const UpdateEnvironment* updates)
+                   const UpdateEnvironment* updates, const ManagedPolicies* policies)
     : _state(std::make_unique<State>(parent, settings, service, scheduler, std::move(onQuit),
-                                     updates)) {}
+                                     updates, policies ? *policies : ManagedPolicies::none())) {}
 
 HomePage::~HomePage() = default;
 
@@ -213,9 +231,15 @@ bool HomePage::handleDialogMessage(MSG& message) { return _state->handleDialogMe
 
 void HomePage::focusFirstControl() { _state->focusFirstControl(); }
 
+void HomePage::applyPolicies() { _state->applyPolicies(); }
+
 void HomePage::openOptions() { _state->openOptions(); }
 
 void HomePage::openHistory() { _state->openHistory(); }
+
+void HomePage::showNotice(const std::wstring& body) { _state->showNotice(body); }
+
+void HomePage::onSystemColorsChanged() { _state->onSystemColorsChanged(); }
 
 const std::string& HomePage::powerLine() const { return _state->_power; }
 

@@ -11,6 +11,7 @@
 namespace lumivo {
 
 class SettingsService;
+class ManagedPolicies;
 class LumivoService;
 class Scheduler;
 class FileDialog;
@@ -23,9 +24,11 @@ class StartupService;
 class HomePage {
 public:
     // With `updates`, which must outlive the page, the page checks for a newer release once it
-    // has started; without, it never does.
+    // has started; without, it never does. `policies` (none: nothing configured) must outlive
+    // the page too; the page applies them as it opens.
     HomePage(HWND parent, SettingsService& settings, LumivoService& service, Scheduler& scheduler,
-             std::function<void()> onQuit, const UpdateEnvironment* updates = nullptr);
+             std::function<void()> onQuit, const UpdateEnvironment* updates = nullptr,
+             const ManagedPolicies* policies = nullptr);
     ~HomePage();
     HomePage(const HomePage&) = delete;
     HomePage& operator=(const HomePage&) = delete;
@@ -36,6 +39,10 @@ public:
     // and repaints. While the page is hidden its timer leaves it as it was, so the shell calls
     // this as it shows the window, and after it switched the engine from the tray or the hotkey.
     void rebuild();
+
+    // The organisation's policies changed: start with Windows is forced to the new policy, the
+    // controls they concern are locked or unlocked, and the page is rebuilt.
+    void applyPolicies();
 
     // The dialog manager's share of the message loop, for the page or, while one is open, its
     // top dialog: Tab and Shift+Tab walk the enabled controls in reading order, Escape closes a
@@ -48,6 +55,14 @@ public:
     void openOptions();
     // Opens the history of finished sessions over the page (or brings it up to date).
     void openHistory();
+
+    // A notice with an OK button over the page, e.g. for what the shell could not set up.
+    void showNotice(const std::wstring& body);
+
+    // High contrast was switched or the system's colours changed (WM_SETTINGCHANGE,
+    // WM_SYSCOLORCHANGE, which only top-level windows hear): the palette is chosen again and,
+    // when it changed, the page, its controls and its dialogs are painted again in it.
+    void onSystemColorsChanged();
 
     // The power, status and task lines as shown.
     const std::string& powerLine() const;

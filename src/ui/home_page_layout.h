@@ -35,6 +35,7 @@ constexpr int kControlsBottom = kControlsTop + kPanelPadding + kCaptionHeight + 
                                 kPanelPadding;
 constexpr RECT kControlsPanel{kLeft, kControlsTop, kRight, kControlsBottom};
 constexpr int kNumFieldWidth = 72;
+constexpr int kManagedNoteHeight = 11;  // the line under a row's label that names a policy
 constexpr int kPillWidth = 64;
 
 // The footer, bottom up: a row of text buttons 24 high under a one-line caption.

@@ -2,10 +2,12 @@
 
 // The page's state and handlers; private to the page's own source files.
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "core/policy/managed_policies.h"
 #include "core/ports/file_dialog.h"
 #include "core/ports/scheduler.h"
 #include "core/services/app_settings.h"
@@ -13,11 +15,13 @@
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/history/history_view.h"
 #include "ui/home_page.h"
+#include "ui/home_page_layout.h"
 #include "ui/logo_image.h"
 #include "ui/options/options_dialog.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/num_field.h"
 #include "ui/widgets/pill_toggle.h"
+#include "ui/widgets/text_label.h"
 #include "win32/startup_service.h"
 
 namespace lumivo {
@@ -27,7 +31,8 @@ class Painter;
 class HomePage::State {
 public:
     State(HWND parent, SettingsService& settings, LumivoService& service, Scheduler& scheduler,
-          std::function<void()> onQuit, const UpdateEnvironment* updates);
+          std::function<void()> onQuit, const UpdateEnvironment* updates,
+          const ManagedPolicies& policies);
     ~State();
     State(const State&) = delete;
     State& operator=(const State&) = delete;
@@ -38,8 +43,11 @@ public:
     void refresh();
     bool handleDialogMessage(MSG& message);
     void focusFirstControl();
+    void applyPolicies();
     void openOptions() { _options->open(); }
     void openHistory();
+    void showNotice(const std::wstring& body) { _showNotice(body); }
+    void onSystemColorsChanged();
     // Keeps the page's UI state and hands a change on to every window inside the page.
     void updateUiState(WPARAM change);
     WORD uiState() const { return _uiState; }
@@ -66,6 +74,7 @@ private:
     void _bottomSection(Painter& painter);
     bool _isOnStatus() const;
     void _syncPowerButton();
+    void _syncStatusBox();
     UINT _dpi() const;
 
     // Life of the page (home_page.cpp).
@@ -87,6 +96,13 @@ private:
     // Brings the Run value in line; a refusal of the registry is shown in a notice and yields
     // false.
     bool _writeRunValue(bool startWithWindows, bool startHidden);
+
+    // What the organisation's policies lock or narrow (page_policies.cpp).
+    const EffectivePolicies& _policy() const { return _policies.effective(); }
+    void _enforceStartupPolicy();
+    void _fitNudgeFieldToPolicy();
+    void _syncManagedControls();
+    void _manage(Widget& control, int row, bool locked, const std::wstring& note);
 
     // Task timer panel (task_timer_panel.cpp).
     // The look of a small panel button; its size is the layout's.
@@ -133,20 +149,25 @@ private:
     Scheduler& _scheduler;
     std::function<void()> _onQuit;
     const UpdateEnvironment* _updates;
+    const ManagedPolicies& _policies;
 
     LogoImage _logo;  // before the window: painted for as long as the window lives
     win32::UniqueWindow _window;
     std::unique_ptr<DialogStack> _dialogs;
     std::unique_ptr<OptionsDialog> _options;
     WORD _uiState = UISF_HIDEFOCUS;  // focus cues show once the keyboard is used
+    std::unique_ptr<TextLabel> _powerText;
+    std::unique_ptr<TextLabel> _statusText;
     std::unique_ptr<FlatButton> _powerButton;
     std::unique_ptr<NumField> _nudge;
     std::unique_ptr<NumField> _autoOff;
     std::unique_ptr<PillToggle> _startWithWindows;
     win32::StartupService _startup;
+    bool _startupForced = false;  // the Run value is the organisation's, not the setting's
     std::unique_ptr<PillToggle> _batteryAutoOff;
     std::unique_ptr<NumField> _batteryPct;
     std::unique_ptr<NumField> _stillOnHrs;
+    std::unique_ptr<TextLabel> _taskText;
     std::unique_ptr<NumField> _taskMins;
     std::unique_ptr<PillToggle> _timerSound;
     std::unique_ptr<FlatButton> _musicButton;
@@ -157,6 +178,9 @@ private:
     bool _taskTimerLaidOutWithSoundFile = false;
     std::unique_ptr<FileDialog> _systemFileDialog;
     FileDialog* _fileDialog = nullptr;  // the system's, or a test's
+    // The small "Managed by your organization" line under each controls-panel row's label;
+    // blank where the organisation has no say.
+    std::array<std::wstring, page_layout::kControlsRows> _managedNotes;
     std::unique_ptr<FlatButton> _quitButton;
     std::unique_ptr<FlatButton> _optionsButton;
     std::unique_ptr<FlatButton> _privacyButton;
@@ -166,6 +190,7 @@ private:
     std::unique_ptr<HistoryView> _history;       // made when first opened
     std::optional<UpdateInfo> _availableUpdate;  // a newer release that the check found
     std::unique_ptr<UpdateService> _updateCheck;
+    bool _updateCheckSkipped = false;  // the organisation's policy was against it
     ScheduledTimer _timer;
     // Lets posted work find out that the page has gone before it runs.
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);

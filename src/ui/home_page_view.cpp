@@ -35,6 +35,12 @@ ButtonLook footerLook(bool accent) {
                       Brand::mono(8, accent ? Brand::accent : Brand::muted, Brand::bold)};
 }
 
+// A line of the status box, on its inset background.
+std::unique_ptr<TextLabel> statusBoxLine(HWND page, const TextStyle& style) {
+    return std::make_unique<TextLabel>(
+        TextLabel::CreateArgs{page, 0, L"", style, Brand::panelInset});
+}
+
 std::unique_ptr<FlatButton> footerButton(HWND parent, int id, const wchar_t* label) {
     return std::make_unique<FlatButton>(
         FlatButton::CreateArgs{parent, id, label, footerLook(false)});
@@ -55,6 +61,9 @@ void HomePage::State::_createWindow(HWND parent) {
 
 void HomePage::State::_createControls() {
     HWND page = _window.get();
+    // Created in reading order: the status box before the button that changes it.
+    _powerText = statusBoxLine(page, Brand::mono(8, Brand::green));
+    _statusText = statusBoxLine(page, Brand::mono(12));
     _powerButton = std::make_unique<FlatButton>(
         FlatButton::CreateArgs{page, page_ids::kPowerButton, L"TURN ON", {}});
     _powerButton->onClick = [this] { _togglePower(); };
@@ -80,6 +89,8 @@ void HomePage::State::_createControls() {
 
 void HomePage::State::_layoutControls() {
     const UINT dpi = _dpi();
+    _powerText->place(layout::kPowerLine, dpi);
+    _statusText->place(layout::kStatusLine, dpi);
     _powerButton->place(layout::kPowerButton, dpi);
     const RECT panel = layout::kControlsPanel;
     const auto field = [&](NumField& control, int row) {
@@ -116,6 +127,13 @@ void HomePage::State::_syncPowerButton() {
                                                  Brand::bold)});
 }
 
+void HomePage::State::_syncStatusBox() {
+    _powerText->setText(win32::widen(_power));
+    _statusText->setText(win32::widen(_status));
+    _statusText->setStyle(
+        Brand::mono(12, _isOnStatus() ? Brand::green : Brand::muted, Brand::bold));
+}
+
 void HomePage::State::_paint(HDC dc) {
     Painter painter(dc, _dpi());
     painter.fill(RECT{0, 0, layout::kWidth, layout::kHeight}, Brand::background);
@@ -141,10 +159,6 @@ void HomePage::State::_paintHeader(Painter& painter) {
 void HomePage::State::_paintStatusBox(Painter& painter) {
     painter.fill(layout::kStatusBox, Brand::panelInset);
     painter.frame(layout::kStatusBox, Brand::border);
-    painter.text(layout::kPowerLine, win32::widen(_power), Brand::mono(8, Brand::green));
-    painter.text(layout::kStatusLine, win32::widen(_status),
-                 Brand::mono(12, _isOnStatus() ? Brand::green : Brand::muted, Brand::bold),
-                 TextAlign::left, true);
 }
 
 void HomePage::State::_panel(Painter& painter, RECT bounds, const wchar_t* caption) {
@@ -158,10 +172,19 @@ void HomePage::State::_paintControlsLabels(Painter& painter) {
                                                  L"Start with Windows", L"Battery auto-off",
                                                  L"Below %",            L"Still-on (h)"};
     const TextStyle rowLabel = Brand::mono(9).withHeight(1.0f);
+    const TextStyle managedNote = Brand::mono(7, Brand::muted).withHeight(1.0f);
     for (int row = 0; row < layout::kControlsRows; ++row) {
         const RECT bounds = layout::panelRow(layout::kControlsPanel, row);
-        painter.text(layout::rowLabel(bounds, layout::kNumFieldWidth), kLabels[row], rowLabel,
-                     TextAlign::left, true);
+        RECT label = layout::rowLabel(bounds, layout::kNumFieldWidth);
+        const std::wstring& note = _managedNotes[static_cast<std::size_t>(row)];
+        if (!note.empty()) {
+            // The label moves up to make room for the line under it.
+            const RECT line{label.left, label.bottom - layout::kManagedNoteHeight, label.right,
+                            label.bottom};
+            label.bottom = line.top;
+            painter.text(line, note, managedNote, TextAlign::left, true);
+        }
+        painter.text(label, kLabels[row], rowLabel, TextAlign::left, true);
     }
 }
 

@@ -24,6 +24,9 @@ std::wstring localAppDataFolder() {
 
 void HomePage::State::_checkForUpdates() {
     if (!_updates) return;
+    // The organisation updates Lumivo through its own channel.
+    _updateCheckSkipped = _policy().updatesDisabled();
+    if (_updateCheckSkipped) return;
     auto trace = std::make_shared<PerformanceTransaction>("update check", "update.check");
     _updateCheck =
         std::make_unique<UpdateService>(_updates->http, _updates->scheduler, _updates->siteUrl);
@@ -40,7 +43,7 @@ void HomePage::State::_checkForUpdates() {
 }
 
 void HomePage::State::_promptUpdate(const UpdateInfo& info) {
-    if (!_mounted()) return;
+    if (!_mounted() || _policy().updatesDisabled()) return;
     const auto id = std::make_shared<DialogId>(0);
     const auto accepted = std::make_shared<bool>(false);
     DialogSpec spec;
@@ -62,6 +65,8 @@ void HomePage::State::_promptUpdate(const UpdateInfo& info) {
 }
 
 void HomePage::State::_installUpdate(const UpdateInfo& info) {
+    // The policy may have come while the offer was open.
+    if (_policy().updatesDisabled()) return;
     // A copy that Scoop or winget installed is theirs to update: the offer leads to the page.
     if (!info.canSilentUpdate(_updates->installDir.wstring(), localAppDataFolder())) {
         openUrl(updateDownloadPage(info, _updates->siteUrl));
@@ -77,7 +82,8 @@ void HomePage::State::_installUpdate(const UpdateInfo& info) {
 }
 
 void HomePage::State::_syncUpdateButton() {
-    ::ShowWindow(_updateButton->window(), _availableUpdate ? SW_SHOWNA : SW_HIDE);
+    const bool offered = _availableUpdate && !_policy().updatesDisabled();
+    ::ShowWindow(_updateButton->window(), offered ? SW_SHOWNA : SW_HIDE);
 }
 
 }  // namespace lumivo

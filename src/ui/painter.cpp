@@ -6,6 +6,7 @@
 #include "ui/dpi.h"
 #include "ui/font_cache.h"
 #include "ui/gdiplus_object.h"
+#include "ui/palette.h"
 #include "ui/text_lines.h"
 
 namespace lumivo {
@@ -65,7 +66,7 @@ public:
     TextScope(HDC dc, const TextStyle& style, UINT dpi)
         : _dc(dc),
           _font(dc, FontCache::shared().font(style, dpi)),
-          _color(::SetTextColor(dc, toColorRef(style.color))),
+          _color(::SetTextColor(dc, toColorRef(Palette::active().resolve(style.color)))),
           _mode(::SetBkMode(dc, TRANSPARENT)) {}
     ~TextScope() {
         ::SetBkMode(_dc, _mode);
@@ -124,6 +125,7 @@ void Painter::frame(RECT r96, std::uint32_t argb) {
 }
 
 void Painter::fillPixels(RECT r, std::uint32_t argb) {
+    argb = Palette::active().resolve(argb);
     if (r.right <= r.left || r.bottom <= r.top || alphaOf(argb) == 0) return;
     if ((argb & kOpaque) == kOpaque) {
         // The DC's own brush: no GDI object is made for a plain fill.
@@ -148,14 +150,20 @@ void Painter::roundRect(RECT r96, float radius96, std::optional<std::uint32_t> f
     const auto left = static_cast<float>(r.left);
     const auto top = static_cast<float>(r.top);
 
+    const Palette& palette = Palette::active();
+    const std::uint32_t fillArgb = fill ? palette.resolve(*fill) : 0;
+    const std::uint32_t outlineArgb = outline ? palette.resolve(*outline) : 0;
+    const bool filled = alphaOf(fillArgb) != 0;
+    if (!filled && !outline) return;
+
     GdiplusObject<Gdiplus::Graphics> graphics(_dc);
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    if (fill) {
+    if (filled) {
         // Pixel i covers [i, i + 1], so the shape covers exactly the pixels of r.
         graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
         GdiplusObject<Gdiplus::GraphicsPath> path;
         addRoundRect(*path, {left, top, width, height}, radius);
-        GdiplusObject<Gdiplus::SolidBrush> brush{Gdiplus::Color(*fill)};
+        GdiplusObject<Gdiplus::SolidBrush> brush{Gdiplus::Color(fillArgb)};
         graphics->FillPath(brush.get(), path.get());
     }
     if (outline) {
@@ -164,7 +172,7 @@ void Painter::roundRect(RECT r96, float radius96, std::optional<std::uint32_t> f
         graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
         GdiplusObject<Gdiplus::GraphicsPath> path;
         addRoundRect(*path, {left, top, width - 1, height - 1}, radius - 0.5f);
-        GdiplusObject<Gdiplus::Pen> pen{Gdiplus::Color(*outline), 1.0f};
+        GdiplusObject<Gdiplus::Pen> pen{Gdiplus::Color(outlineArgb), 1.0f};
         graphics->DrawPath(pen.get(), path.get());
     }
 }

@@ -20,7 +20,8 @@ namespace lumivo {
 enum class TextAlign { left, center, right };
 
 // What the page and its controls paint with: shapes and texts in 96-DPI units on a DC at a given
-// DPI, colours as ARGB palette values (translucent ones are blended over what is there).
+// DPI, colours as ARGB palette values (translucent ones are blended over what is there), each
+// brand colour painted in the active palette's colour of its role (Palette::resolve).
 // Round shapes and images go through GDI+, which the painter keeps started while it exists
 // (cheaply, when a longer-lived GdiplusSession is alive too).
 class Painter {

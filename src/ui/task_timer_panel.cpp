@@ -59,6 +59,8 @@ std::unique_ptr<FlatButton> HomePage::State::_miniBtn(int id, const wchar_t* lab
 
 void HomePage::State::_createTaskTimerPanel() {
     HWND page = _window.get();
+    _taskText = std::make_unique<TextLabel>(TextLabel::CreateArgs{
+        page, 0, L"", Brand::mono(9, Brand::muted, Brand::bold), Brand::panelInset});
     _taskMins = std::make_unique<NumField>(NumField::CreateArgs{
         page, page_ids::kTaskMinutesField, std::to_wstring(_s().taskMinutes), L"Minutes"});
     _timerSound = std::make_unique<PillToggle>(PillToggle::CreateArgs{
@@ -83,6 +85,7 @@ void HomePage::State::_layoutTaskTimerPanel() {
     const UINT dpi = _dpi();
     _taskTimerLaidOutWithSoundFile = !_s().customSoundPath.empty();
     const layout::TaskTimerLayout panel = layout::taskTimerLayout(_taskTimerLaidOutWithSoundFile);
+    _taskText->place(panel.statusLine, dpi);
     _taskMins->place(layout::rowControl(panel.minutesRow, layout::kNumFieldWidth), dpi);
     _timerSound->place(layout::rowControl(panel.timerSoundRow, layout::kPillWidth), dpi);
 
@@ -108,8 +111,6 @@ void HomePage::State::_paintTaskTimerPanel(Painter& painter) {
     const bool withSoundFile = !_s().customSoundPath.empty();
     const layout::TaskTimerLayout panel = layout::taskTimerLayout(withSoundFile);
     _panel(painter, panel.panel, L"TASK TIMER");
-    painter.text(panel.statusLine, win32::widen(_taskStatus),
-                 Brand::mono(9, Brand::muted, Brand::bold), TextAlign::left, true);
     if (withSoundFile) {
         painter.text(panel.soundFileLine, fileNameOf(_s().customSoundPath),
                      Brand::mono(7, Brand::muted), TextAlign::left, true);
@@ -122,6 +123,7 @@ void HomePage::State::_paintTaskTimerPanel(Painter& painter) {
 }
 
 void HomePage::State::_syncTaskTimerPanel() {
+    _taskText->setText(win32::widen(_taskStatus));
     _timerSound->setValue(_s().soundEnabled);
     _clearSoundButton->setEnabled(!_s().customSoundPath.empty());
     _testSoundButton->setEnabled(_canTestSound());

@@ -18,6 +18,13 @@ struct SystemAwakeApi {
         .getSystemPowerStatus = kernel32.find("GetSystemPowerStatus"),
         .coTaskMemAlloc = ole32.find("CoTaskMemAlloc"),
         .coTaskMemFree = ole32.find("CoTaskMemFree"),
+        .powerCreateRequest = kernel32.find("PowerCreateRequest"),
+        .powerSetRequest = kernel32.find("PowerSetRequest"),
+        .powerClearRequest = kernel32.find("PowerClearRequest"),
+        .closeHandle = kernel32.find("CloseHandle"),
+        .getLastError = kernel32.find("GetLastError"),
+        .getLastInputInfo = user32.find("GetLastInputInfo"),
+        .getTickCount = kernel32.find("GetTickCount"),
     };
 };
 

@@ -3,6 +3,9 @@
 #include <objbase.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "core/power_info.h"
 
 namespace lumivo::win32 {
@@ -16,6 +19,13 @@ struct AwakeApi {
     decltype(&::GetSystemPowerStatus) getSystemPowerStatus;
     decltype(&::CoTaskMemAlloc) coTaskMemAlloc;
     decltype(&::CoTaskMemFree) coTaskMemFree;
+    decltype(&::PowerCreateRequest) powerCreateRequest;
+    decltype(&::PowerSetRequest) powerSetRequest;
+    decltype(&::PowerClearRequest) powerClearRequest;
+    decltype(&::CloseHandle) closeHandle;
+    decltype(&::GetLastError) getLastError;
+    decltype(&::GetLastInputInfo) getLastInputInfo;
+    decltype(&::GetTickCount) getTickCount;
 };
 
 // Resolved on first use from kernel32, user32 and ole32, which then stay loaded for the life of
@@ -25,5 +35,6 @@ const AwakeApi& systemAwakeApi();
 void setLumivo(const AwakeApi& api, bool on);
 void jiggleCursor(const AwakeApi& api);
 PowerInfo getPowerInfo(const AwakeApi& api);
+std::optional<std::uint32_t> millisecondsSinceLastInput(const AwakeApi& api);
 
 }  // namespace lumivo::win32

@@ -188,14 +188,20 @@ CrashReporting::~CrashReporting() {
     _reporter->waitForDeliveries();
 }
 
-int bootstrapSentry(const std::function<int()>& appRunner) {
-    std::optional<CrashReporting> reporting;
+CrashReportingSwitch::CrashReportingSwitch(std::string_view dsn) : _dsn(dsn) {}
+
+void CrashReportingSwitch::allow(bool allowed) {
+    if (allowed == _allowed) return;
+    _allowed = allowed;
+    if (!allowed) {
+        _reporting.reset();
+        return;
+    }
     try {
-        reporting.emplace(builtInSentryDsn());
+        _reporting.emplace(_dsn);
     } catch (const std::exception& error) {
         debugOutput(std::string("Lumivo: crash reporting is off: ") + error.what());
     }
-    return appRunner();
 }
 
 void captureError(std::exception_ptr error) {

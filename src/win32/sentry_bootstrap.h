@@ -37,9 +37,22 @@ private:
     std::unique_ptr<Reporter> _reporter;
 };
 
-// Sets up crash reporting from the built-in DSN when it is not blank, then runs appRunner in
-// every case (a DSN that is not valid leaves reporting off) and returns its result.
-int bootstrapSentry(const std::function<int()>& appRunner);
+// Crash reporting from a DSN (the built-in one) for as long as it is allowed: an organisation
+// can turn it off, and on again, while the program runs. Off until allowed; a DSN that is not
+// valid leaves it off, with a line in the debugger output.
+class CrashReportingSwitch {
+public:
+    explicit CrashReportingSwitch(std::string_view dsn = builtInSentryDsn());
+
+    // Starts or ends crash reporting; ending it waits a moment for reports on their way.
+    void allow(bool allowed);
+    bool enabled() const { return _reporting && _reporting->enabled(); }
+
+private:
+    std::string _dsn;
+    bool _allowed = false;
+    std::optional<CrashReporting> _reporting;
+};
 
 // Sends the error, with the stack it is captured from, when crash reporting is on; otherwise
 // does nothing. Returns at once: the report travels on the thread pool.

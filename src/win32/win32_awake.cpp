@@ -6,6 +6,7 @@
 
 #include "win32/awake_api.h"
 #include "win32/unique_handle.h"
+#include "win32/wide_text.h"
 
 namespace lumivo::win32 {
 
@@ -59,12 +60,47 @@ PowerInfo getPowerInfo(const AwakeApi& api) {
                                status->BatteryLifePercent);
 }
 
+std::optional<std::uint32_t> millisecondsSinceLastInput(const AwakeApi& api) {
+    LASTINPUTINFO info{};
+    info.cbSize = sizeof info;
+    if (!api.getLastInputInfo(&info)) return std::nullopt;
+    // Both are GetTickCount values: the unsigned difference stays right across the wrap after
+    // 49.7 days of uptime.
+    const DWORD now = api.getTickCount();
+    return static_cast<std::uint32_t>(static_cast<DWORD>(now - info.dwTime));
+}
+
 void setLumivo(bool on) { setLumivo(systemAwakeApi(), on); }
 void jiggleCursor() { jiggleCursor(systemAwakeApi()); }
 PowerInfo getPowerInfo() { return getPowerInfo(systemAwakeApi()); }
 
-void Win32Awake::setLumivo(bool on) { win32::setLumivo(on); }
-void Win32Awake::jiggleCursor() { win32::jiggleCursor(); }
-PowerInfo Win32Awake::getPowerInfo() { return win32::getPowerInfo(); }
+Win32Awake::Win32Awake() = default;
+Win32Awake::Win32Awake(const AwakeApi& api) : _api(&api) {}
+Win32Awake::~Win32Awake() = default;
+
+const AwakeApi& Win32Awake::_calls() const { return _api ? *_api : systemAwakeApi(); }
+
+void Win32Awake::setLumivo(bool on) { win32::setLumivo(_calls(), on); }
+void Win32Awake::jiggleCursor() { win32::jiggleCursor(_calls()); }
+PowerInfo Win32Awake::getPowerInfo() { return win32::getPowerInfo(_calls()); }
+
+void Win32Awake::setPowerRequest(std::optional<std::string> reason) {
+    _powerRequest.reset();
+    if (!reason) return;
+    try {
+        _powerRequest.emplace(_calls(), widen(*reason));
+    } catch (const std::exception& error) {
+        OutputDebugStringA(
+            (std::string("Lumivo: no power request: ") + error.what() + "\n").c_str());
+    }
+}
+
+std::optional<std::uint32_t> Win32Awake::millisecondsSinceLastInput() {
+    try {
+        return win32::millisecondsSinceLastInput(_calls());
+    } catch (const std::exception&) {
+        return std::nullopt;  // user32 could not be loaded: nothing tells when input came
+    }
+}
 
 }  // namespace lumivo::win32

@@ -1,9 +1,16 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "core/ports/awake_primitives.h"
 #include "core/power_info.h"
+#include "win32/power_request.h"
 
 namespace lumivo::win32 {
+
+struct AwakeApi;
 
 // true: the system and the display are required; false: ES_CONTINUOUS alone, so Windows may
 // sleep and blank the display again under its own rules. The state belongs to the calling thread.
@@ -17,12 +24,28 @@ void jiggleCursor();
 // Never throws for a failed status call: that gives unknownPowerInfo().
 PowerInfo getPowerInfo();
 
-// The engine's port onto the functions above.
+// The engine's port onto the functions above, and the power request that names the session.
 class Win32Awake final : public AwakePrimitives {
 public:
+    Win32Awake();
+    // Through `api` (which must outlive this) instead of the system's entry points.
+    explicit Win32Awake(const AwakeApi& api);
+    ~Win32Awake() override;
+    Win32Awake(const Win32Awake&) = delete;
+    Win32Awake& operator=(const Win32Awake&) = delete;
+
     void setLumivo(bool on) override;
     void jiggleCursor() override;
     PowerInfo getPowerInfo() override;
+    // A refused request goes to the debugger output; the session goes on without it.
+    void setPowerRequest(std::optional<std::string> reason) override;
+    std::optional<std::uint32_t> millisecondsSinceLastInput() override;
+
+private:
+    const AwakeApi& _calls() const;
+
+    const AwakeApi* _api = nullptr;  // none: the system's
+    std::optional<PowerRequest> _powerRequest;
 };
 
 }  // namespace lumivo::win32

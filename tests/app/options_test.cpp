@@ -97,8 +97,8 @@ TEST_F(OptionsProcessTest, TrayOptionsShowsTheDialogWhoseChangesAreSavedAtOnce) 
     PostMessageW(window, WM_CLOSE, 0, 0);  // hidden in the tray
     ASSERT_TRUE(waitUntil([&] { return !IsWindowVisible(window); }, kAnswerLimit));
 
-    ASSERT_TRUE(chooseFromTrayMenu(window, {VK_UP, VK_UP, VK_UP}, lumivo.id()))  // "Options…"
-        << "no tray menu";
+    // From no selection up: Quit, History, then Options….
+    ASSERT_TRUE(chooseFromTrayMenu(window, {VK_UP, VK_UP, VK_UP}, lumivo.id())) << "no tray menu";
     HWND options = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {

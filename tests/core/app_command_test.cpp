@@ -15,7 +15,8 @@ using Args = std::vector<std::string>;
 using Kind = AppCommandKind;
 
 std::string describe(const std::variant<AppCommand, AppCommandError>& parsed) {
-    if (const auto* error = std::get_if<AppCommandError>(&parsed)) return "error: " + error->message;
+    if (const auto* error = std::get_if<AppCommandError>(&parsed))
+        return "error: " + error->message;
     return "command " + std::to_string(static_cast<int>(std::get<AppCommand>(parsed).kind));
 }
 
@@ -139,13 +140,13 @@ TEST(Utf8Text, ExcerptReplacesControlsAndMalformedBytesAndCountsCharacters) {
         {"eleven long", 10, "eleven lon..."},
         {"tab\there", 10, "tab?here"},
         {"del\x7f", 10, "del?"},
-        {"c1 \xc2\x9b", 10, "c1 ?"},                    // U+009B, a one-character CSI
+        {"c1 \xc2\x9b", 10, "c1 ?"},  // U+009B, a one-character CSI
         {"caf\xc3\xa9 \xe2\x82\xac", 10, "caf\xc3\xa9 \xe2\x82\xac"},  // kept whole
-        {"\xc3\xa9\xc3\xa9\xc3\xa9", 2, "\xc3\xa9\xc3\xa9..."},       // cut between characters
+        {"\xc3\xa9\xc3\xa9\xc3\xa9", 2, "\xc3\xa9\xc3\xa9..."},        // cut between characters
         {"bad \xff\xfe", 10, "bad ??"},
-        {"cut \xe2\x82", 10, "cut ??"},                  // a sequence cut off
-        {"over \xc0\xaf", 10, "over ??"},                // overlong '/'
-        {"sur \xed\xa0\x80", 10, "sur ???"},             // a UTF-16 surrogate
+        {"cut \xe2\x82", 10, "cut ??"},       // a sequence cut off
+        {"over \xc0\xaf", 10, "over ??"},     // overlong '/'
+        {"sur \xed\xa0\x80", 10, "sur ???"},  // a UTF-16 surrogate
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
@@ -183,7 +184,9 @@ TEST(CommandPayload, OnlyPlainTextRepliesAreShown) {
     EXPECT_TRUE(isShowableReply(""));
     EXPECT_FALSE(isShowableReply("\x1b[2J"));
     EXPECT_FALSE(isShowableReply("carriage\rreturn"));
-    EXPECT_FALSE(isShowableReply("\xc2\x9b" "31m"));
+    EXPECT_FALSE(
+        isShowableReply("\xc2\x9b"
+                        "31m"));
     EXPECT_FALSE(isShowableReply(std::string("nul\0", 4)));
     EXPECT_FALSE(isShowableReply("\xfe"));
     EXPECT_FALSE(isShowableReply(std::string(kMaxReplyBytes + 1, 'a')));

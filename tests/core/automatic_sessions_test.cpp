@@ -177,5 +177,31 @@ TEST_F(AutomaticSessionsTest, RulesTurnedOffEndTheirSessionAndTheWatching) {
     EXPECT_EQ(timers.activeTimers(), 0u);
 }
 
+// The organisation's DisableRules: every rule off whatever the settings keep, and on again once
+// the policy is lifted.
+TEST_F(AutomaticSessionsTest, ThePolicyAgainstRulesEndsTheirSessionAndTheWatching) {
+    RawPolicyValues machine;
+    ManagedPolicies policies([&] { return readEffectivePolicies(machine, {}); });
+    AutomaticSessions governed{settings, engine, timers, clock, sensors, policies};
+    ruleSettings().appsEnabled = true;
+    ruleSettings().apps = {"obs64.exe"};
+    sensors.processes = {"obs64.exe"};
+    governed.evaluateNow();
+    ASSERT_TRUE(engine.isOn());
+
+    machine["DisableRules"] = {true, 1, "REG_DWORD"};
+    policies.refresh();
+    governed.evaluateNow();
+    EXPECT_FALSE(engine.isOn());
+    EXPECT_EQ(lastStatus(), "OFF - rule ended");
+    EXPECT_EQ(timers.activeTimers(), 0u);
+    EXPECT_TRUE(ruleSettings().appsEnabled) << "the settings are left as they are";
+
+    machine.clear();
+    policies.refresh();
+    governed.evaluateNow();
+    EXPECT_TRUE(engine.isOn());
+}
+
 }  // namespace
 }  // namespace lumivo::testing

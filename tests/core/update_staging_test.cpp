@@ -96,6 +96,18 @@ TEST_F(UpdateStagingTest, Layouts) {
          ZipWriter().stored("Release", "a file").stored("Release/Lumivo.exe", "MZ"),
          {"Lumivo.exe", "Release"},
          kReady},
+        {"administrative templates stay out of the installation",
+         ZipWriter()
+             .stored("Lumivo.exe", "MZ")
+             .stored("policies/Lumivo.admx", "<policyDefinitions/>")
+             .stored("Policies\\en-US\\Lumivo.adml", "<policyDefinitionResources/>")
+             .stored("assets/policies/kept.txt", "not the top folder"),
+         {"Lumivo.exe", "assets", "assets/policies", "assets/policies/kept.txt"},
+         kReady},
+        {"the same below one top folder",
+         ZipWriter().stored("Release/Lumivo.exe", "MZ").stored("Release/policies/Lumivo.admx", "x"),
+         {"Lumivo.exe"},
+         kReady},
         {"a later entry replaces an earlier one",
          ZipWriter().stored("Lumivo.exe", "old").deflated("Lumivo.exe", "MZ new"),
          {"Lumivo.exe"},

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "accessible_reading.h"
 #include "data_folder_fixture.h"
 #include "keyboard_driven.h"
+#include "support/accessible_reading.h"
 #include "ui/home_page_ids.h"
 #include "ui/home_page_layout.h"
 #include "ui/options/options_ids.h"
@@ -115,13 +115,14 @@ TEST_F(OptionsTest, TabStaysInsideTheDialogAndEntersTheChoicesAtTheChosenOne) {
     ASSERT_EQ(focusedId(), ids::kPauseChoice);
 
     const std::vector<int> forwards{ids::kNudgeOnlyWhenIdleToggle, ids::kStartHiddenToggle,
-                                    ids::kCloseAction, ids::kPauseChoice};
-    EXPECT_EQ(walk(4, false), forwards);
-    const std::vector<int> backwards{ids::kCloseAction, ids::kStartHiddenToggle,
-                                     ids::kNudgeOnlyWhenIdleToggle, ids::kPauseChoice};
-    EXPECT_EQ(walk(4, true), backwards);
+                                    ids::kRulesAction, ids::kCloseAction, ids::kPauseChoice};
+    EXPECT_EQ(walk(5, false), forwards);
+    const std::vector<int> backwards{ids::kCloseAction, ids::kRulesAction,
+                                     ids::kStartHiddenToggle, ids::kNudgeOnlyWhenIdleToggle,
+                                     ids::kPauseChoice};
+    EXPECT_EQ(walk(5, true), backwards);
 
-    walk(3, false);
+    walk(4, false);
     ASSERT_EQ(focusedId(), ids::kCloseAction);
     press(VK_RETURN);
     EXPECT_TRUE(dialogs().empty()) << "CLOSE closes";
@@ -215,6 +216,7 @@ TEST_F(OptionsTest, ScreenReadersHearEveryControlOfTheDialog) {
          L"Uncheck"},
         {ids::kStartHiddenToggle, L"Start hidden when Windows starts", ROLE_SYSTEM_CHECKBUTTON, L"",
          false, L"Check"},
+        {ids::kRulesAction, L"RULES", ROLE_SYSTEM_PUSHBUTTON, L"", false, L"Press"},
         {ids::kCloseAction, L"CLOSE", ROLE_SYSTEM_PUSHBUTTON, L"", false, L"Press"},
     };
     for (const auto& c : controls) {
@@ -238,8 +240,8 @@ TEST_F(OptionsTest, ScreenReadersHearEveryControlOfTheDialog) {
 TEST_F(OptionsTest, TheFooterKeepsEveryButtonOnThePageSideBySide) {
     openPage();
     RECT previous{};
-    for (const int id : {page::kQuitButton, page::kOptionsButton, page::kPrivacyButton,
-                         page::kTermsButton, page::kUpdateButton}) {
+    for (const int id : {page::kQuitButton, page::kOptionsButton, page::kHistoryButton,
+                         page::kPrivacyButton, page::kTermsButton, page::kUpdateButton}) {
         SCOPED_TRACE(id);
         RECT bounds{};
         GetWindowRect(control(id), &bounds);

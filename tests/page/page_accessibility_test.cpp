@@ -1,24 +1,34 @@
 // What a screen reader learns from the real page: each control's accessible object, asked in
 // the process the way a reader asks (through WM_GETOBJECT), and the events it is told about.
 #include <gtest/gtest.h>
-#include <ole2.h>
-#include <oleacc.h>
 
 #include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "accessible_reading.h"
 #include "page_fixture.h"
+#include "support/accessible_reading.h"
 #include "ui/accessibility/accessible_object.h"
 #include "ui/home_page_ids.h"
 #include "win32/message_pump.h"
+#include "win32/wide_text.h"
 
 namespace lumivo::testing {
 namespace {
 
 namespace ids = page_ids;
+
+// The lines of text of the page itself (not of a view inside it), in reading order.
+std::vector<HWND> pageLines(HWND page) {
+    std::vector<HWND> found;
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t className[32] = {};
+        GetClassNameW(child, className, 32);
+        if (wcscmp(className, L"LumivoTextLabel") == 0) found.push_back(child);
+    }
+    return found;
+}
 
 // The edit a number field types into: what a reader lands on.
 HWND editIn(HWND field) { return FindWindowExW(field, nullptr, L"Edit", nullptr); }
@@ -27,12 +37,15 @@ class PageAccessibilityTest : public PageFixture {
 protected:
     void SetUp() override {
         PageFixture::SetUp();
-        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+        ASSERT_TRUE(com.entered());
     }
-    void TearDown() override {
-        PageFixture::TearDown();
-        CoUninitialize();
-    }
+
+    // The page's texts a reader finds among its windows, in the order it meets them: the power
+    // line, the status line, the task line.
+    std::vector<HWND> staticTexts() const { return pageLines(page->window()); }
+    HWND statusText() const { return staticTexts().at(1); }
+
+    ComApartment com;
 };
 
 TEST_F(PageAccessibilityTest, EveryControlOfThePageTellsItsNameRoleStateAndAction) {
@@ -65,6 +78,7 @@ TEST_F(PageAccessibilityTest, EveryControlOfThePageTellsItsNameRoleStateAndActio
         {ids::kOptionsButton, L"OPTIONS", kButton, false, false, L"Press"},
         {ids::kPrivacyButton, L"Privacy", kButton, false, false, L"Press"},
         {ids::kTermsButton, L"Terms", kButton, false, false, L"Press"},
+        {ids::kUpdateButton, L"UPDATE", kButton, false, false, L"Press"},
     };
     settings.settings.startWithWindows = false;
     settings.settings.batteryAutoOffEnabled = false;
@@ -82,8 +96,57 @@ TEST_F(PageAccessibilityTest, EveryControlOfThePageTellsItsNameRoleStateAndActio
         EXPECT_EQ((reading.state & STATE_SYSTEM_CHECKED) != 0, c.checked);
         EXPECT_EQ((reading.state & STATE_SYSTEM_UNAVAILABLE) != 0, c.unavailable);
         EXPECT_EQ(reading.defaultAction, c.defaultAction);
+        // Hidden only while no update is known.
+        EXPECT_EQ((reading.state & STATE_SYSTEM_INVISIBLE) != 0, c.id == ids::kUpdateButton);
     }
     EXPECT_EQ(read(editIn(control(ids::kNudgeField))).value, L"33");
+}
+
+TEST_F(PageAccessibilityTest, ThePowerStatusAndTaskLinesAreReadAsTheyAreShown) {
+    openPage();
+    const std::vector<HWND> texts = staticTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    const std::string shown[] = {page->powerLine(), page->status(), page->taskStatus()};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(shown[i]);
+        const Reading reading = read(texts[i]);
+        EXPECT_EQ(reading.role, ROLE_SYSTEM_STATICTEXT);
+        EXPECT_EQ(reading.name, win32::widen(shown[i]));
+        EXPECT_NE(reading.state & STATE_SYSTEM_READONLY, 0);
+        EXPECT_EQ(reading.state & STATE_SYSTEM_INVISIBLE, 0);
+        EXPECT_EQ(reading.defaultAction, L"");
+    }
+    EXPECT_EQ(read(texts[1]).name, L"OFF");
+    EXPECT_EQ(read(texts[2]).name, L"NO TASK RUNNING");
+}
+
+TEST_F(PageAccessibilityTest, AChangedStatusOrTaskLineIsAnnouncedAndReadAnew) {
+    openPage();
+    WinEventRecorder events;
+    ASSERT_TRUE(events.hooked());
+    engine->turnOn(0);  // as the hotkey and the tray do: the engine reports, the page follows
+    ASSERT_TRUE(events.waitFor(EVENT_OBJECT_NAMECHANGE, statusText()));
+    EXPECT_EQ(read(statusText()).name, L"ON - Awake 00:00:00");
+
+    engine->startTaskTimer(1);
+    page->rebuild();  // as the page's timer does every second
+    ASSERT_TRUE(events.waitFor(EVENT_OBJECT_NAMECHANGE, staticTexts().at(2)));
+    EXPECT_EQ(read(staticTexts().at(2)).name, L"TASK  01:00");
+
+    events.clear();
+    page->rebuild();  // nothing changed: nothing to announce
+    win32::testing::drainMessages();
+    EXPECT_FALSE(events.seen(EVENT_OBJECT_NAMECHANGE, statusText()));
+}
+
+TEST_F(PageAccessibilityTest, ANumberFieldsNewValueIsAnnounced) {
+    openPage();
+    WinEventRecorder events;
+    ASSERT_TRUE(events.hooked());
+    const HWND nudge = editIn(control(ids::kNudgeField));
+    type(ids::kNudgeField, L"45");
+    ASSERT_TRUE(events.waitFor(EVENT_OBJECT_VALUECHANGE, nudge));
+    EXPECT_EQ(read(nudge).value, L"45");
 }
 
 TEST_F(PageAccessibilityTest, SwitchesAndButtonsFollowWhatTheyShow) {
@@ -130,51 +193,11 @@ TEST_F(PageAccessibilityTest, AnObjectIsFreedWithItsLastReferenceAndOutlivesItsC
     EXPECT_EQ(liveAccessibleObjects(), before);
 }
 
-// The events a reader outside the process would be told of, as (event, window) pairs.
-class WinEventRecorder {
-public:
-    WinEventRecorder() {
-        _events = &_recorded;
-        _hook = SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
-                                &WinEventRecorder::_record, GetCurrentProcessId(), 0,
-                                WINEVENT_OUTOFCONTEXT);
-    }
-    ~WinEventRecorder() {
-        if (_hook) UnhookWinEvent(_hook);
-        _events = nullptr;
-    }
-    WinEventRecorder(const WinEventRecorder&) = delete;
-    WinEventRecorder& operator=(const WinEventRecorder&) = delete;
-
-    bool hooked() const { return _hook != nullptr; }
-    // Pumps messages until the event arrives for the window's client area.
-    bool waitFor(DWORD event, HWND window) {
-        return win32::testing::pumpUntil([&] {
-            return std::find(_recorded.begin(), _recorded.end(), std::pair{event, window}) !=
-                   _recorded.end();
-        });
-    }
-
-private:
-    static void CALLBACK _record(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child,
-                                 DWORD, DWORD) {
-        if (_events && object == OBJID_CLIENT && child == CHILDID_SELF) {
-            _events->emplace_back(event, window);
-        }
-    }
-
-    static inline std::vector<std::pair<DWORD, HWND>>* _events = nullptr;
-    std::vector<std::pair<DWORD, HWND>> _recorded;
-    HWINEVENTHOOK _hook = nullptr;
-};
-
 TEST_F(PageAccessibilityTest, ASwitchThatChangesIsAnnounced) {
     openPage();
     WinEventRecorder events;
     ASSERT_TRUE(events.hooked());
     click(ids::kBatteryAutoOffToggle);
-    // A typed field needs nothing of ours: Windows' edit raises EVENT_OBJECT_VALUECHANGE itself
-    // (Wine's does not, so that cannot be shown here).
     EXPECT_TRUE(events.waitFor(EVENT_OBJECT_STATECHANGE, control(ids::kBatteryAutoOffToggle)));
 }
 
@@ -190,11 +213,16 @@ TEST_F(PageAccessibilityTest, ADialogIsNamedByItsTitleDescribedByItsBodyAndActsW
     EXPECT_EQ(dialog.description,
               L"Prevents sleep and screen lock while you work, download, or present.");
     const wchar_t* actions[] = {L"Privacy", L"Terms", L"GOT IT"};
+    EXPECT_EQ(dialog.defaultAction, L"");
+    EXPECT_EQ(dialog.state & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE), 0);
     for (int number = 1; number <= 3; ++number) {
         const Reading action = read(GetDlgItem(onboarding, number));
         EXPECT_EQ(action.role, ROLE_SYSTEM_PUSHBUTTON);
         EXPECT_EQ(action.name, actions[number - 1]);
         EXPECT_EQ(action.defaultAction, L"Press");
+        EXPECT_EQ(action.state & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE), 0);
+        // The dialog gives the keyboard to its first action.
+        EXPECT_EQ((action.state & STATE_SYSTEM_FOCUSED) != 0, number == 1);
     }
 }
 

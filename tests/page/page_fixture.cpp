@@ -41,7 +41,7 @@ void PageFixture::SetUp() {
     settings.load();
     settings.settings.onboardingSeen = true;
     settings.save();
-    engine = std::make_unique<LumivoService>(settings, clock, timers, awake);
+    engine = std::make_unique<LumivoService>(settings, clock, timers, awake, policies);
     const auto& windowClass = hostClass();
     host.reset(CreateWindowExW(0, windowClass.name(), L"Lumivo page test",
                                WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN, 0, 0, 380, 620,
@@ -58,8 +58,9 @@ void PageFixture::TearDown() {
     host.reset();
 }
 
-void PageFixture::openPage() {
-    page = std::make_unique<HomePage>(host.get(), settings, *engine, timers, [this] { ++quitRequests; });
+void PageFixture::openPage(const UpdateEnvironment* updates) {
+    page = std::make_unique<HomePage>(
+        host.get(), settings, *engine, timers, [this] { ++quitRequests; }, updates, &policies);
     page->setUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
     timers.runPosted();
     UpdateWindow(page->window());

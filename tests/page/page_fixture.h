@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/policy/managed_policies.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
 #include "support/fake_awake.h"
@@ -25,8 +26,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Creates the page over the settings as they are now (write them before).
-    void openPage();
+    // Creates the page over the settings and policies as they are now (write them before), with
+    // `updates` when it is to check for updates.
+    void openPage(const UpdateEnvironment* updates = nullptr);
     void closePage() { page.reset(); }
 
     HWND control(int id) const { return GetDlgItem(page->window(), id); }
@@ -46,6 +48,9 @@ protected:
     std::string settingsFileText() const;
 
     TempProfile profile;
+    // The organisation's policies as a test sets them; policies.refresh() reads them again.
+    RawPolicyValues machinePolicies, userPolicies;
+    ManagedPolicies policies{[this] { return readEffectivePolicies(machinePolicies, userPolicies); }};
     SettingsService settings;
     ManualClock clock;
     ManualScheduler timers{clock};

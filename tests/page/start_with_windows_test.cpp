@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "accessible_reading.h"
 #include "data_folder_fixture.h"
+#include "support/accessible_reading.h"
 #include "ui/brand.h"
 #include "ui/home_page_ids.h"
 #include "ui/options/options_ids.h"

@@ -11,10 +11,11 @@
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
+#include "support/recording_awake.h"
+#include "support/sleeping_clock.h"
 #include "support/temp_profile.h"
 #include "win32/dispatcher.h"
 #include "win32/message_pump.h"
-#include "win32/win32_awake.h"
 
 namespace lumivo::testing {
 
@@ -78,8 +79,8 @@ protected:
     TempProfile profile;
     win32::Dispatcher dispatcher;
     SettingsService settings;
-    SystemClock clock;
-    win32::Win32Awake awake;
+    SleepingClock clock;
+    RecordingAwake awake;
     LumivoService service{settings, clock, dispatcher, awake};
     std::unique_ptr<LumivoApp> app;
     HWND window = nullptr;

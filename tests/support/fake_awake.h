@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +22,11 @@ public:
         calls.push_back("jiggle");
     }
     PowerInfo getPowerInfo() override { return power; }
+    void setPowerRequest(std::optional<std::string> reason) override {
+        requests.push_back(reason);
+        heldRequest = std::move(reason);
+    }
+    std::optional<std::uint32_t> millisecondsSinceLastInput() override { return sinceInput; }
 
     int count(const std::string& call) const {
         int n = 0;
@@ -31,6 +38,10 @@ public:
     PowerInfo power{std::nullopt, true, "Desktop / no battery"};
     bool failJiggle = false;
     bool failSetLumivo = false;
+    // Every power request set (a reason) or cleared (none), in order, and the one held now.
+    std::vector<std::optional<std::string>> requests;
+    std::optional<std::string> heldRequest;
+    std::optional<std::uint32_t> sinceInput;  // none: Windows cannot tell
 };
 
 }  // namespace lumivo::testing

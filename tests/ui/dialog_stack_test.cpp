@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "support/accessible_reading.h"
+#include "support/fake_system_colors.h"
 #include "ui/brand.h"
 #include "ui/dpi.h"
+#include "ui/palette.h"
 #include "ui/ui_fixture.h"
 #include "ui/widgets/flat_button.h"
 #include "win32/message_pump.h"
@@ -16,6 +19,7 @@ namespace lumivo {
 namespace {
 
 using testing::clickAt;
+using testing::isNear;
 using win32::testing::pumpUntil;
 
 constexpr POINT kBarrier{5, 5};         // far outside any card
@@ -194,6 +198,71 @@ TEST_F(DialogStackTest, RelayoutFollowsTheOwnersNewSize) {
     ::GetClientRect(dialogs.topWindow(), &cover);
     EXPECT_EQ(cover.right, 500);
     EXPECT_EQ(cover.bottom, 700);
+}
+
+TEST_F(DialogStackTest, AProgressBarIsReadByWhatItIsAboutAndTellsItsNewPercentage) {
+    const testing::ComApartment com;
+    ASSERT_TRUE(com.entered());
+    DialogSpec spec;
+    spec.body = L"Downloading update...";
+    spec.progress = 0.25;
+    const DialogId id = dialogs.open(std::move(spec));
+    // Numbered after the actions: there are none.
+    const HWND bar = ::GetDlgItem(dialogs.topWindow(), 1);
+    ASSERT_NE(bar, nullptr);
+    testing::Reading reading = testing::read(bar);
+    EXPECT_EQ(reading.role, ROLE_SYSTEM_PROGRESSBAR);
+    EXPECT_EQ(reading.name, L"Downloading update...");
+    EXPECT_EQ(reading.value, L"25%");
+    EXPECT_NE(reading.state & STATE_SYSTEM_READONLY, 0);
+    EXPECT_EQ(reading.defaultAction, L"");
+
+    testing::WinEventRecorder events;
+    ASSERT_TRUE(events.hooked());
+    dialogs.update(id, L"Downloading update... 60%", 0.6);
+    ASSERT_TRUE(events.waitFor(EVENT_OBJECT_VALUECHANGE, bar));
+    reading = testing::read(bar);
+    EXPECT_EQ(reading.value, L"60%");
+    EXPECT_EQ(reading.name, L"Downloading update... 60%");
+}
+
+TEST_F(DialogStackTest, InHighContrastTheCardActionsAndProgressBarTakeTheSystemColours) {
+    testing::FakeSystemColors system;
+    system.highContrast = true;
+    Palette::refresh();
+    DialogSpec spec;
+    spec.body = L"Downloading update...";
+    spec.progress = 0.5;
+    spec.actions.push_back({L"CANCEL", Brand::mono(12, Brand::muted), {}});
+    spec.actions.push_back({L"HIDE", Brand::mono(12, Brand::accent), {}});
+    dialogs.open(std::move(spec));
+    const HWND dialog = dialogs.topWindow();
+    const HWND cancel = ::GetDlgItem(dialog, 1);  // focused: the dialog gives it the keyboard
+    const HWND hide = ::GetDlgItem(dialog, 2);
+    const HWND bar = ::GetDlgItem(dialog, 3);
+    const auto at = [&](HWND control, POINT point) {
+        ::MapWindowPoints(control, dialog, &point, 1);
+        return testing::Picture(dialog).at(point.x, point.y);
+    };
+    RECT barBox{};
+    ::GetClientRect(bar, &barBox);
+    const struct {
+        const char* what;
+        HWND control;
+        POINT at;
+        int color;
+    } probes[] = {
+        {"card", bar, {0, barBox.bottom + 5}, COLOR_WINDOW},
+        {"progress bar's outline", bar, {barBox.right / 2, 0}, COLOR_WINDOWTEXT},
+        {"action's face", hide, {3, 3}, COLOR_BTNFACE},
+        {"action's outline", hide, {0, 18}, COLOR_BTNTEXT},
+        {"focused action's face", cancel, {3, 3}, COLOR_HIGHLIGHT},
+        {"focused action's outline", cancel, {0, 18}, COLOR_BTNTEXT},
+    };
+    for (const auto& probe : probes) {
+        EXPECT_TRUE(isNear(at(probe.control, probe.at), system[probe.color], 2))
+            << probe.what << std::hex << ": " << at(probe.control, probe.at);
+    }
 }
 
 }  // namespace

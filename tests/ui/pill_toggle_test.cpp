@@ -96,5 +96,35 @@ TEST_F(PillToggleTest, SetValueAnimatesForAbout160msAndEndsExactlyInTheNewState)
     EXPECT_TRUE(isNear(pixel(kKnobAtOff), kWhite, 2));
 }
 
+// Windows' "Show animations" switched off for the scope, as the user would in Settings.
+class AnimationsOff {
+public:
+    AnimationsOff() {
+        ::SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &_was, 0);
+        _set = ::SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0, nullptr, 0) != FALSE;
+    }
+    ~AnimationsOff() {
+        ::SystemParametersInfoW(SPI_SETCLIENTAREAANIMATION, 0,
+                                reinterpret_cast<void*>(static_cast<INT_PTR>(_was)), 0);
+    }
+    AnimationsOff(const AnimationsOff&) = delete;
+    AnimationsOff& operator=(const AnimationsOff&) = delete;
+    bool set() const { return _set; }
+
+private:
+    BOOL _was = TRUE;
+    bool _set = false;
+};
+
+TEST_F(PillToggleTest, WithoutAnimationsSetValueJumpsToTheNewState) {
+    const AnimationsOff animationsOff;
+    ASSERT_TRUE(animationsOff.set());
+    pill.setValue(true);
+    EXPECT_TRUE(showsOn()) << "at once, before any frame of a slide";
+    pill.setValue(false);
+    EXPECT_EQ(pixel(kTrack), Brand::pillOffTrack & 0xFFFFFF);
+    EXPECT_TRUE(isNear(pixel(kKnobAtOff), kWhite, 2));
+}
+
 }  // namespace
 }  // namespace lumivo

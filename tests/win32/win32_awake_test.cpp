@@ -179,6 +179,13 @@ protected:
                 ++record.frees;
                 systemAwakeApi().coTaskMemFree(block);
             },
+        .powerCreateRequest = systemAwakeApi().powerCreateRequest,
+        .powerSetRequest = systemAwakeApi().powerSetRequest,
+        .powerClearRequest = systemAwakeApi().powerClearRequest,
+        .closeHandle = systemAwakeApi().closeHandle,
+        .getLastError = systemAwakeApi().getLastError,
+        .getLastInputInfo = systemAwakeApi().getLastInputInfo,
+        .getTickCount = systemAwakeApi().getTickCount,
     };
 };
 

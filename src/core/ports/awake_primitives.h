@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "core/power_info.h"
 
 namespace lumivo {
@@ -14,6 +18,14 @@ public:
     virtual void jiggleCursor() = 0;
     // Never throws: a failed status call gives unknownPowerInfo().
     virtual PowerInfo getPowerInfo() = 0;
+    // Holds a power request for the system and the display that names `reason` to whoever asks
+    // Windows why the PC stays awake (`powercfg /requests`), replacing any request held before;
+    // none clears it. Never throws: the request only explains, the execution state keeps the PC
+    // awake, so a refused request leaves the session running unexplained.
+    virtual void setPowerRequest(std::optional<std::string> reason) = 0;
+    // How long ago Windows last saw keyboard or mouse input in this session; none when it cannot
+    // tell. Never throws.
+    virtual std::optional<std::uint32_t> millisecondsSinceLastInput() = 0;
 };
 
 }  // namespace lumivo

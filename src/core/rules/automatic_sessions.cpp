@@ -24,12 +24,14 @@ milliseconds untilNextMinute(TimePoint now) {
 }  // namespace
 
 AutomaticSessions::AutomaticSessions(const SettingsService& settings, LumivoService& engine,
-                                     Scheduler& scheduler, const Clock& clock, RuleSensors& sensors)
+                                     Scheduler& scheduler, const Clock& clock, RuleSensors& sensors,
+                                     const ManagedPolicies& policies)
     : _settings(settings),
       _engine(engine),
       _scheduler(scheduler),
       _clock(clock),
-      _sensors(sensors) {}
+      _sensors(sensors),
+      _policies(policies) {}
 
 void AutomaticSessions::evaluateNow() {
     _next.reset();
@@ -41,8 +43,15 @@ void AutomaticSessions::sessionEnded() {
     if (!_ending) _memory = silenceHoldingRules(_memory);
 }
 
+// The organisation's policy turns every rule off, whatever the settings keep; a session a rule
+// started then ends as when its rule is turned off.
+RuleSettings AutomaticSessions::_rules() const {
+    if (_policies.effective().rulesDisabled()) return {};
+    return _settings.settings.rules;
+}
+
 void AutomaticSessions::_planNext() {
-    const RuleSettings& rules = _settings.settings.rules;
+    const RuleSettings rules = _rules();
     if (!rules.anyEnabled()) return;
     const milliseconds delay = rules.appsEnabled || rules.activityEnabled
                                    ? milliseconds(kSamplePeriod)
@@ -54,7 +63,7 @@ void AutomaticSessions::_planNext() {
 }
 
 void AutomaticSessions::_evaluate() {
-    const RuleSettings& rules = _settings.settings.rules;
+    const RuleSettings rules = _rules();
     RuleSample sample;
     sample.now = _clock.now();
     sample.local = localTimeOf(sample.now).value_or(LocalTime{});

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/policy/managed_policies.h"
 #include "core/ports/clock.h"
 #include "core/ports/rule_sensors.h"
 #include "core/ports/scheduler.h"
@@ -20,13 +21,15 @@ class AutomaticSessions {
 public:
     static constexpr std::chrono::seconds kSamplePeriod{5};
 
+    // Under the organisation's policies (which must outlive this) every rule may be off.
     AutomaticSessions(const SettingsService& settings, LumivoService& engine, Scheduler& scheduler,
-                      const Clock& clock, RuleSensors& sensors);
+                      const Clock& clock, RuleSensors& sensors,
+                      const ManagedPolicies& policies = ManagedPolicies::none());
     AutomaticSessions(const AutomaticSessions&) = delete;
     AutomaticSessions& operator=(const AutomaticSessions&) = delete;
 
-    // Evaluates the rules now and plans the next look. Call it after the rules changed, after
-    // the time of day changed, and after the PC woke up.
+    // Evaluates the rules now and plans the next look. Call it after the rules or the policies
+    // changed, after the time of day changed, and after the PC woke up.
     void evaluateNow();
 
     // The engine ended a session: one that the rules did not end silences the rules that hold.
@@ -36,6 +39,7 @@ public:
     std::function<void(const SessionOrigin&)> onSessionStarted;
 
 private:
+    RuleSettings _rules() const;
     void _evaluate();
     void _planNext();
     void _apply(const RuleOutcome& outcome);
@@ -47,6 +51,7 @@ private:
     Scheduler& _scheduler;
     const Clock& _clock;
     RuleSensors& _sensors;
+    const ManagedPolicies& _policies;
     ActivityMeter _meter;
     RuleMemory _memory;
     ScheduledTimer _next;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/services/power_request_reason.h"
 #include "core/services/settings_service.h"
 
 namespace lumivo {
@@ -50,25 +51,66 @@ void LumivoService::turnOn(std::int64_t minutes, SessionOrigin origin) {
     _sessionStart = _clock.now();
     _requestedMinutes = minutes;
     _applySessionLimit();
-    _awake.setLumivo(true);
+    // A session started while a paused lock lasts waits for the unlock like the others.
+    _pausedByLock = _locked && _settings.settings.lockBehavior == "pause";
     try {
-        _nudge();
-    } catch (const std::exception&) {
-        // A rejected first nudge is harmless: the next tick tries again.
+        if (!_pausedByLock) _holdAwake();
+        _startTickTimer(seconds(intervalSeconds()));
+    } catch (...) {
+        // Half a session would hold the PC awake with no tick to end it.
+        _endWithError();
+        return;
+    }
+    if (!_locked && !_inputIsFresh()) {
+        try {
+            _nudge();
+        } catch (const std::exception&) {
+            // A rejected first nudge is harmless: the next tick tries again.
+        }
     }
     _emit(buildStatus());
-    _startTickTimer(seconds(intervalSeconds()));
+}
+
+void LumivoService::turnOnUntil(TimePoint deadline, SessionOrigin origin) {
+    const auto left = std::chrono::ceil<minutes>(deadline - _clock.now()).count();
+    turnOn(std::max<std::int64_t>(left, 1), std::move(origin));
+    if (!_isOn) return;
+    // The organisation's session limit may end it sooner.
+    if (!_autoOffAt || deadline < *_autoOffAt) _autoOffAt = deadline;
+    _armDeadline();
+}
+
+void LumivoService::_armDeadline() {
+    // A timer is only as exact as the system's clock ticks, and the wall clock may be set
+    // meanwhile: whenever it fires early, it waits again for what is left. Long waits are cut
+    // into days, which every scheduler can express.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*_autoOffAt - _clock.now());
+    const auto wait = std::clamp<std::chrono::milliseconds>(left, std::chrono::milliseconds(0),
+                                                            hours(24));
+    _deadlineTimer = ScheduledTimer(_scheduler, _scheduler.after(wait, [this] {
+        if (!_isOn || !_autoOffAt) return;
+        if (_clock.now() < *_autoOffAt) return _armDeadline();
+        turnOff({.status = "OFF - timer ended"});
+    }));
+}
+
+void LumivoService::attachToSession(std::unique_ptr<SessionAttachment> attachment) {
+    if (_isOn) _attachment = std::move(attachment);
 }
 
 void LumivoService::turnOff(TurnOffOptions options) {
     _tickTimer.reset();
+    _deadlineTimer.reset();
+    // Whatever belonged to the session stops before anyone hears of its end.
+    _attachment.reset();
     const bool wasOn = _isOn;
     _isOn = false;
     _autoOffAt.reset();
     _sessionStart.reset();
     _requestedMinutes = 0;
     _sessionMinutes = 0;
-    _awake.setLumivo(false);
+    _pausedByLock = false;
+    _letGo();
     if (wasOn && !options.switching && onSessionEnded) onSessionEnded();
     // After onSessionEnded, which may still ask where the session came from.
     _origin = {};
@@ -118,28 +160,68 @@ int LumivoService::intervalSeconds() const {
 
 std::string LumivoService::buildStatus() const {
     if (!_isOn) return "OFF";
-    const auto elapsed =
-        _sessionStart ? _clock.now() - *_sessionStart : std::chrono::system_clock::duration::zero();
+    const auto elapsed = _sessionStart ? _clock.now() - *_sessionStart
+                                       : std::chrono::system_clock::duration::zero();
     std::string status = "ON - Awake " + _fmt(elapsed);
     if (_sessionMinutes >= 1) status += " - auto-off " + std::to_string(_sessionMinutes) + "m";
     return status + _origin.statusSuffix;
 }
 
-void LumivoService::_tick() {
+void LumivoService::_tick(TickCause cause) {
     if (!_isOn) return;
     if (_endIfPastDeadline()) return;
     if (_checkBattery()) return;
     _checkStillOn();
     try {
-        _awake.setLumivo(true);
-        _nudge();
+        if (!_pausedByLock) _awake.setLumivo(true);
     } catch (...) {
-        turnOff({.silent = true});
-        _emit("OFF - error");
+        _endWithError();
         return;
+    }
+    // Fresh input already keeps the idle clock at zero, and a nudge under the user's hand would
+    // make the cursor jump.
+    if (!_locked && !_inputIsFresh()) {
+        try {
+            _nudge();
+        } catch (...) {
+            if (cause == TickCause::timer) {
+                _endWithError();
+                return;
+            }
+        }
     }
     _emit(buildStatus());
     if (_tickTimer) _maybeReschedule(intervalSeconds());
+}
+
+// The session's hold on the PC: the execution state and a power request that says why.
+void LumivoService::_holdAwake() {
+    _awake.setLumivo(true);
+    _holdPowerRequest();
+}
+
+void LumivoService::_holdPowerRequest() {
+    _awake.setPowerRequest(powerRequestReason(_origin, _autoOffAt, _clock.now()));
+}
+
+void LumivoService::_endWithError() {
+    turnOff({.silent = true});
+    _emit("OFF - error");
+}
+
+void LumivoService::_letGo() {
+    _awake.setPowerRequest(std::nullopt);
+    _awake.setLumivo(false);
+}
+
+bool LumivoService::_inputIsFresh() {
+    if (!_settings.settings.nudgeOnlyWhenIdle) return false;
+    const std::optional<std::uint32_t> sinceInput = _awake.millisecondsSinceLastInput();
+    // A tick one interval after the last nudge sees that nudge a little less than an interval
+    // ago: the second of slack keeps such a nudge from counting as the user's.
+    constexpr std::int64_t kSlackMs = 1000;
+    return sinceInput &&
+           std::int64_t{*sinceInput} < intervalSeconds() * std::int64_t{1000} - kSlackMs;
 }
 
 void LumivoService::_maybeReschedule(int periodSeconds) {
@@ -167,8 +249,8 @@ bool LumivoService::_checkBattery() {
     if (!settings.batteryAutoOffEnabled || !_isOn) return false;
     const PowerInfo info = _awake.getPowerInfo();
     if (info.onAc || !info.percent) return false;
-    const std::int64_t threshold =
-        std::clamp(settings.batteryThresholdPercent, kMinBatteryThreshold, kMaxBatteryThreshold);
+    const std::int64_t threshold = std::clamp(settings.batteryThresholdPercent,
+                                              kMinBatteryThreshold, kMaxBatteryThreshold);
     if (*info.percent > threshold) return false;
     turnOff({.silent = true});
     _emit("OFF - battery low");
@@ -200,8 +282,7 @@ void LumivoService::pollTaskTimer() {
 
 std::optional<std::string> LumivoService::taskRemainingHms() const {
     if (!_taskEndsAt) return std::nullopt;
-    const auto left =
-        std::max<std::int64_t>(0, duration_cast<seconds>(*_taskEndsAt - _clock.now()).count());
+    const auto left = std::max<std::int64_t>(0, duration_cast<seconds>(*_taskEndsAt - _clock.now()).count());
     return padded(left / 60) + ":" + padded(left % 60);
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,13 @@ struct TurnOffOptions {
     const char* status = "OFF";  // the status line reported, unless silent
 };
 
+// Something that belongs to one session alone, such as the wait on the process the session lasts
+// for: the engine lets it go as that session ends, however it ends.
+class SessionAttachment {
+public:
+    virtual ~SessionAttachment() = default;
+};
+
 // The awake engine: on/off state, the periodic tick that keeps the machine awake, the auto-off,
 // battery and still-on rules, the status line, and the task timer's deadline.
 class LumivoService {
@@ -39,10 +47,27 @@ public:
     void toggle(std::int64_t minutes);
     void turnOn(std::int64_t minutes, SessionOrigin origin = {});
     void turnOff(TurnOffOptions options = {});
+    // A timed session that ends at `deadline` itself ("until 17:30"), not at the first tick
+    // after it; its status shows the minutes left at the start, rounded up.
+    void turnOnUntil(TimePoint deadline, SessionOrigin origin = {});
+    // Ties `attachment` to the running session; with none running it is let go at once.
+    void attachToSession(std::unique_ptr<SessionAttachment> attachment);
 
     // The policies in force changed: a running session gets the new session limit at once
     // (and ends if it is already past it); the nudge follows at its next tick.
     void applyPolicies();
+
+    // What Windows does to the user's session, as the shell hears it. While the session is locked
+    // no nudge is sent (it could not reach the secure desktop and must not count as presence);
+    // the setting "lock_behavior" decides the rest: "keep_awake" holds on, "pause" lets go
+    // until unlock, "end" ends the running session ("OFF - locked"). Unlock and resume from
+    // sleep hold on again and tick at once, so a deadline passed meanwhile ends the session.
+    void onLocked();
+    void onUnlocked();
+    void onResumed();
+    bool locked() const { return _locked; }
+    // True while a lock let go of the execution state and the power request.
+    bool pausedByLock() const { return _pausedByLock; }
 
     int intervalSeconds() const;
     std::string buildStatus() const;
@@ -71,7 +96,16 @@ public:
     std::function<void()> onSessionEnded;
 
 private:
-    void _tick();
+    // The cause decides what a rejected nudge means: on a timer tick the session ends with an
+    // error; on a tick that an unlock or a resume asked for, the next timer tick tries again,
+    // since the desktop may still be switching back.
+    enum class TickCause { timer, wake };
+    void _tick(TickCause cause = TickCause::timer);
+    void _holdAwake();
+    void _holdPowerRequest();
+    void _letGo();
+    void _endWithError();
+    bool _inputIsFresh();
     void _applySessionLimit();
     bool _endIfPastDeadline();  // true when it ended the session
     void _nudge();
@@ -79,6 +113,7 @@ private:
     void _checkStillOn();
     bool _checkBattery();  // true when it ended the session
     void _startTickTimer(std::chrono::seconds period);
+    void _armDeadline();
     void _emit(const std::string& status) const;
     static std::string _fmt(std::chrono::system_clock::duration d);
 
@@ -97,7 +132,11 @@ private:
     bool _stillOnNotified = false;
     std::optional<TimePoint> _taskEndsAt;
     ScheduledTimer _tickTimer;
+    ScheduledTimer _deadlineTimer;  // only for a session with an exact deadline
+    std::unique_ptr<SessionAttachment> _attachment;
     std::optional<std::chrono::seconds> _tickInterval;
+    bool _locked = false;
+    bool _pausedByLock = false;
 };
 
 }  // namespace lumivo

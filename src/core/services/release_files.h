@@ -14,6 +14,10 @@ namespace lumivo {
 // per line.
 constexpr std::string_view kReleaseFileListName = "lumivo-release-files.txt";
 
+// The release ZIP's folder of Group Policy templates: they are for administrators, who copy them
+// into their policy store, so an update never stages them into the installation folder.
+constexpr std::string_view kPolicyTemplatesFolder = "policies";
+
 // What the installer removes from the installation folder before it copies the new release.
 struct ReleaseRemovals {
     std::vector<std::string> files;    // '/'-separated, relative to the installation folder

@@ -1,7 +1,9 @@
 // Unpacking the verified package into the staging folder.
 #include <algorithm>
+#include <cctype>
 
 #include "core/output_file.h"
+#include "core/services/release_files.h"
 #include "core/services/update_applier.h"
 #include "core/zip_reader.h"
 
@@ -14,11 +16,22 @@ std::string withSlashes(std::string name) {
     return name;
 }
 
+// Names compared as Windows compares them, ignoring ASCII case.
+bool inPolicyTemplates(const std::string& name) {
+    const std::string_view folder = kPolicyTemplatesFolder;
+    if (name.size() <= folder.size() || name[folder.size()] != '/') return false;
+    return std::equal(folder.begin(), folder.end(), name.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) ==
+               std::tolower(static_cast<unsigned char>(b));
+    });
+}
+
 // Where a file entry goes below the staging folder, or none when it is skipped: an empty name,
 // ".." anywhere in it, a leading slash, or a colon anywhere. A colon is a drive ("C:x") at the
 // start and a stream or, on some file systems, a name that path joining reads as a drive
 // further on: none of these belongs in a release, and none may steer a write or a later clean-up
-// of the work folder elsewhere. Every file therefore lands inside the staging folder.
+// of the work folder elsewhere. Every file therefore lands inside the staging folder. The
+// administrators' policy templates are skipped too: they do not belong in an installation.
 std::optional<std::filesystem::path> stagedPath(const std::string& entryName,
                                                 const std::optional<std::string>& root) {
     std::string name = withSlashes(entryName);
@@ -26,6 +39,7 @@ std::optional<std::filesystem::path> stagedPath(const std::string& entryName,
     if (name.empty()) return std::nullopt;
     if (name.find("..") != std::string::npos) return std::nullopt;
     if (name.front() == '/' || name.find(':') != std::string::npos) return std::nullopt;
+    if (inPolicyTemplates(name)) return std::nullopt;
     return std::filesystem::path(std::u8string(name.begin(), name.end()));
 }
 

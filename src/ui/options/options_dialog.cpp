@@ -16,7 +16,9 @@ namespace lumivo {
 namespace ids = options_ids;
 
 OptionsDialog::OptionsDialog(DialogStack& dialogs, Services services)
-    : _dialogs(dialogs), _services(std::move(services)) {}
+    : _dialogs(dialogs),
+      _services(std::move(services)),
+      _rules(dialogs, _services.settings.rules, _services.save) {}
 
 void OptionsDialog::open() {
     if (_openId) return;
@@ -25,6 +27,9 @@ void OptionsDialog::open() {
     spec.body = L"Changes are saved as you make them.";
     spec.bodyStyle = Brand::mono(9, Brand::muted);
     spec.content = [this](HWND dialog) { return _createForm(dialog); };
+    // The rules have a dialog of their own: with them, the form would not fit the window.
+    spec.actions.push_back(
+        DialogAction{L"RULES", Brand::mono(12, Brand::accent), [this] { _rules.open(); }});
     spec.actions.push_back(DialogAction{L"CLOSE", Brand::mono(12, Brand::accent), [this] {
                                             if (_openId) _dialogs.close(*_openId);
                                         }});

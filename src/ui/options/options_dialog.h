@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ui/dialogs/dialog_stack.h"
+#include "ui/options/rules_dialog.h"
 
 namespace lumivo {
 
@@ -43,6 +44,7 @@ private:
     DialogStack& _dialogs;
     Services _services;
     std::optional<DialogId> _openId;
+    RulesDialog _rules;
 };
 
 }  // namespace lumivo

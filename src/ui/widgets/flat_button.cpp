@@ -2,6 +2,7 @@
 
 #include "ui/accessibility/accessible_object.h"
 #include "ui/painter.h"
+#include "ui/palette.h"
 #include "win32/window_class.h"
 
 namespace lumivo {
@@ -9,12 +10,10 @@ namespace lumivo {
 namespace {
 
 constexpr int kPadding96 = 8;
-// Disabled labels are drawn at 38 % opacity.
-constexpr BYTE kDisabledOpacity = 97;
-// Pressed and focused buttons are tinted with their label colour at 12 %.
-constexpr std::uint32_t kOverlayAlpha = 0x1F000000;
-
-std::uint32_t overlayOf(std::uint32_t argb) { return (argb & 0x00FFFFFF) | kOverlayAlpha; }
+// Pressed and focused buttons are tinted with their label colour.
+std::uint32_t tintOf(std::uint32_t argb, BYTE opacity) {
+    return (argb & 0x00FFFFFF) | (static_cast<std::uint32_t>(opacity) << 24);
+}
 
 bool isRepeat(LPARAM keyFlags) { return (keyFlags & (1 << 30)) != 0; }
 
@@ -114,26 +113,29 @@ void FlatButton::paint(HDC dc) {
     useParentCoordinates(dc);
     Painter painter(dc, dpi());
     const RECT box = bounds96();
-    if (_look.fill || _look.outline) {
-        painter.roundRect(box, _look.radius96, _look.fill, _look.outline);
+    const Palette& palette = Palette::active();
+    const bool highlighted = _pressed || (::GetFocus() == window() && showsFocusCues());
+    const ButtonLook look = palette.buttonLook(_look, isEnabled(), highlighted);
+    if (look.fill || look.outline) {
+        painter.roundRect(box, look.radius96, look.fill, look.outline);
     }
-    const bool focused = ::GetFocus() == window() && showsFocusCues();
-    if (_pressed || focused) {
-        painter.roundRect(box, _look.radius96, overlayOf(_look.label.color), std::nullopt);
+    if (highlighted) {
+        painter.roundRect(box, look.radius96, tintOf(look.label.color, palette.highlightTint),
+                          std::nullopt);
     }
-    _paintLabel(dc, box);
+    _paintLabel(dc, box, look.label, palette.disabledOpacity);
     ::RestoreDC(dc, saved);
 }
 
-void FlatButton::_paintLabel(HDC dc, RECT box96) {
+void FlatButton::_paintLabel(HDC dc, RECT box96, const TextStyle& style, BYTE disabledOpacity) {
     const RECT text96{box96.left + kPadding96 / 2, box96.top, box96.right - kPadding96 / 2,
                       box96.bottom};
     if (isEnabled()) {
-        Painter(dc, dpi()).text(text96, _label, _look.label, TextAlign::center, true);
+        Painter(dc, dpi()).text(text96, _label, style, TextAlign::center, true);
         return;
     }
-    BackBuffer dimmed(dc, Painter(dc, dpi()).scaled(box96), kDisabledOpacity);
-    Painter(dimmed.dc(), dpi()).text(text96, _label, _look.label, TextAlign::center, true);
+    BackBuffer dimmed(dc, Painter(dc, dpi()).scaled(box96), disabledOpacity);
+    Painter(dimmed.dc(), dpi()).text(text96, _label, style, TextAlign::center, true);
 }
 
 void FlatButton::_press(bool pressed) {

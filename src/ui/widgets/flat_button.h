@@ -7,17 +7,10 @@
 
 #include "ui/brand.h"
 #include "ui/gdiplus_session.h"
+#include "ui/widgets/button_look.h"
 #include "ui/widgets/widget.h"
 
 namespace lumivo {
-
-// How a button looks; colours are ARGB, and the fill may be translucent (accent at 12 %).
-struct ButtonLook {
-    std::optional<std::uint32_t> fill;     // none: the parent's background shows
-    std::optional<std::uint32_t> outline;  // one device pixel
-    TextStyle label;
-    float radius96 = 0;  // corner radius of fill and outline
-};
 
 // A button drawn by the program: power button, small panel buttons, footer links, dialog actions.
 // Clicks (mouse, Space/Enter while focused, BM_CLICK) call onClick; a disabled button is drawn
@@ -44,7 +37,7 @@ public:
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void paint(HDC dc) override;
-    void _paintLabel(HDC dc, RECT area96);
+    void _paintLabel(HDC dc, RECT box96, const TextStyle& style, BYTE disabledOpacity);
     void _press(bool pressed);
     void _click();
     void _onKeyDown(WPARAM key, LPARAM flags);

@@ -14,6 +14,7 @@
 #include "ui/dpi.h"
 #include "ui/font_cache.h"
 #include "ui/painter.h"
+#include "ui/palette.h"
 #include "ui/widgets/clipboard_text.h"
 #include "win32/window_class.h"
 
@@ -44,8 +45,7 @@ std::wstring digitsOnly(std::wstring_view text) {
     return digits;
 }
 
-NumField::NumField(const CreateArgs& args)
-    : _name(args.name), _panelBrush(::CreateSolidBrush(toColorRef(Brand::panel))) {
+NumField::NumField(const CreateArgs& args) : _name(args.name) {
     static const win32::WindowClass fieldClass(describeClass(L"LumivoNumField"));
     createWindow(fieldClass, args.parent, args.id, WS_VISIBLE | WS_CLIPCHILDREN,
                  WS_EX_CONTROLPARENT);
@@ -91,6 +91,13 @@ LRESULT NumField::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORSTATIC:  // what a disabled edit asks
             return _editColors(reinterpret_cast<HDC>(wParam));
+        case WM_COMMAND:
+            // Typed, pasted or set by the page: a reader hears the new value. (Windows' own edit
+            // tells of typing too; Wine's tells of nothing.)
+            if (HIWORD(wParam) == EN_CHANGE && reinterpret_cast<HWND>(lParam) == _edit) {
+                ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, _edit, OBJID_CLIENT, CHILDID_SELF);
+            }
+            return 0;
         default:
             return defaultHandling(message, wParam, lParam);
     }
@@ -101,8 +108,10 @@ LRESULT CALLBACK NumField::_editProc(HWND edit, UINT message, WPARAM wParam, LPA
     try {
         auto* self = reinterpret_cast<NumField*>(field);
         const auto describe = [self] {
-            return AccessibleFacts{
-                .role = ROLE_SYSTEM_TEXT, .name = self->_name, .value = self->text()};
+            return AccessibleFacts{.role = ROLE_SYSTEM_TEXT,
+                                   .name = self->_name,
+                                   .description = self->description(),
+                                   .value = self->text()};
         };
         if (const auto answered =
                 answerAccessibility(edit, message, wParam, lParam, describe, {})) {
@@ -165,8 +174,17 @@ void NumField::paint(HDC dc) {
 }
 
 LRESULT NumField::_editColors(HDC dc) {
-    ::SetTextColor(dc, toColorRef(Brand::textPrimary));
-    ::SetBkColor(dc, toColorRef(Brand::panel));
+    const Palette& palette = Palette::active();
+    const COLORREF background = toColorRef(palette.panel);
+    if (!_panelBrush || _panelBrushColor != background) {
+        // Made again only when the palette changed.
+        _panelBrush.reset(::CreateSolidBrush(background));
+        _panelBrushColor = background;
+    }
+    const std::uint32_t text =
+        isEnabled() ? palette.textPrimary : palette.grayText.value_or(palette.textPrimary);
+    ::SetTextColor(dc, toColorRef(text));
+    ::SetBkColor(dc, background);
     return reinterpret_cast<LRESULT>(_panelBrush.get());
 }
 

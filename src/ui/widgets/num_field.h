@@ -30,6 +30,7 @@ public:
     HWND edit() const { return _edit; }
 
 private:
+    HWND accessibleWindow() const override { return _edit; }
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     static LRESULT CALLBACK _editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR subclassId, DWORD_PTR field);
@@ -40,7 +41,8 @@ private:
 
     std::wstring _name;
     HWND _edit = nullptr;  // a child of window(), destroyed with it
-    win32::UniqueBrush _panelBrush;
+    win32::UniqueBrush _panelBrush;  // the edit's background, in the palette's panel colour
+    COLORREF _panelBrushColor = 0;
 };
 
 }  // namespace lumivo

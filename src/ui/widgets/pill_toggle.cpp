@@ -5,6 +5,7 @@
 #include "ui/accessibility/accessible_object.h"
 #include "ui/brand.h"
 #include "ui/painter.h"
+#include "ui/palette.h"
 #include "win32/window_class.h"
 
 namespace lumivo {
@@ -26,14 +27,7 @@ constexpr int kKnobInset96 = (kHeight96 - kKnob96) / 2;
 constexpr int kKnobTravel96 = kWidth96 - kKnob96 - 2 * kKnobInset96;
 constexpr int kFocusHalo96 = 2;
 
-constexpr std::uint32_t kWhite = 0xFFFFFFFF;
-// The knob's soft shadow (black at 25 %, 1 down, blur 2), as two translucent discs.
-constexpr std::uint32_t kShadowOuter = 0x18000000;
-constexpr std::uint32_t kShadowInner = 0x28000000;
-constexpr std::uint32_t kFocusHalo = 0x40000000;
-
-constexpr TextStyle kOnLabel = Brand::mono(10, kWhite, Brand::bold);
-constexpr TextStyle kOffLabel = Brand::mono(10, Brand::pillOffText, Brand::bold);
+constexpr TextStyle kLabel = Brand::mono(10, {}, Brand::bold);
 
 std::uint32_t mix(std::uint32_t from, std::uint32_t to, double t) {
     std::uint32_t mixed = 0;
@@ -53,6 +47,18 @@ RECT inflate(RECT r, int by) { return RECT{r.left - by, r.top - by, r.right + by
 
 bool isRepeat(LPARAM keyFlags) { return (keyFlags & (1 << 30)) != 0; }
 
+// "Show animations in Windows" (Settings, Accessibility, Visual effects).
+bool animationsWanted() {
+    BOOL wanted = TRUE;
+    return !::SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &wanted, 0) || wanted;
+}
+
+TextStyle labelIn(std::uint32_t color) {
+    TextStyle style = kLabel;
+    style.color = color;
+    return style;
+}
+
 }  // namespace
 
 PillToggle::PillToggle(const CreateArgs& args)
@@ -64,9 +70,15 @@ PillToggle::PillToggle(const CreateArgs& args)
 void PillToggle::setValue(bool value) {
     if (value == _value) return;
     _value = value;
-    _knobFrom = _knob;
-    _animationStart = Clock::now();
-    ::SetTimer(window(), kAnimationTimer, kFrameMs, nullptr);
+    if (animationsWanted()) {
+        _knobFrom = _knob;
+        _animationStart = Clock::now();
+        ::SetTimer(window(), kAnimationTimer, kFrameMs, nullptr);
+    } else {
+        // Animations are off: the knob is at the other end at once.
+        ::KillTimer(window(), kAnimationTimer);
+        _knob = value ? 1 : 0;
+    }
     invalidate();
     ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, window(), OBJID_CLIENT, CHILDID_SELF);
 }
@@ -75,6 +87,7 @@ LRESULT PillToggle::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto describe = [this] {
         return AccessibleFacts{.role = ROLE_SYSTEM_CHECKBUTTON,
                                .name = _name,
+                               .description = description(),
                                .defaultAction = _value ? L"Uncheck" : L"Check",
                                .state = _value ? STATE_SYSTEM_CHECKED : 0};
     };
@@ -141,10 +154,11 @@ void PillToggle::paint(HDC dc) {
     const int saved = ::SaveDC(dc);
     useParentCoordinates(dc);
     Painter painter(dc, dpi());
+    const Palette& palette = Palette::active();
     const RECT bounds = bounds96();
     const RECT pill{bounds.left, bounds.top, bounds.left + kWidth96, bounds.top + kHeight96};
-    painter.roundRect(pill, kRadius96, mix(Brand::pillOffTrack, Brand::accent, _knob),
-                      mix(Brand::pillOffBorder, Brand::pillOnBorder, _knob));
+    painter.roundRect(pill, kRadius96, mix(palette.pillOffTrack, palette.accent, _knob),
+                      mix(palette.pillOffBorder, palette.pillOnBorder, _knob));
 
     // The label names the state shown; only the colours and the knob travel.
     const int knobLeft = pill.left + kKnobInset96 + static_cast<int>(kKnobTravel96 * _knob + 0.5);
@@ -152,18 +166,21 @@ void PillToggle::paint(HDC dc) {
                     pill.top + kKnobInset96 + kKnob96};
     if (_value) {
         painter.text({pill.left, pill.top, pill.right - kKnob96 - kKnobInset96, pill.bottom}, L"ON",
-                     kOnLabel, TextAlign::center);
+                     labelIn(palette.pillOnText), TextAlign::center);
     } else {
         painter.text({pill.left + kKnob96 + kKnobInset96, pill.top, pill.right, pill.bottom},
-                     L"OFF", kOffLabel, TextAlign::center);
+                     L"OFF", labelIn(palette.pillOffText), TextAlign::center);
     }
 
     if (::GetFocus() == window() && showsFocusCues()) {
-        painter.roundRect(inflate(knob, kFocusHalo96), kKnob96, kFocusHalo, std::nullopt);
+        painter.roundRect(inflate(knob, kFocusHalo96), kKnob96,
+                          mix(palette.focusHaloOff, palette.focusHaloOn, _knob), std::nullopt);
     }
-    painter.roundRect(offset(inflate(knob, 1), 0, 1), kKnob96, kShadowOuter, std::nullopt);
-    painter.roundRect(offset(knob, 0, 1), kKnob96, kShadowInner, std::nullopt);
-    painter.roundRect(knob, kKnob96, kWhite, std::nullopt);
+    painter.roundRect(offset(inflate(knob, 1), 0, 1), kKnob96, palette.knobShadowOuter,
+                      std::nullopt);
+    painter.roundRect(offset(knob, 0, 1), kKnob96, palette.knobShadowInner, std::nullopt);
+    painter.roundRect(knob, kKnob96, mix(palette.pillKnobOff, palette.pillKnobOn, _knob),
+                      std::nullopt);
     ::RestoreDC(dc, saved);
 }
 

@@ -11,7 +11,8 @@ namespace lumivo {
 
 // The on/off pill, 64 x 28: tapping it (mouse, or Space while focused) calls onChanged with
 // !value(); it never flips itself. setValue() shows a new state, animating the fill, outline
-// and knob over 160 ms. onChanged may destroy the pill.
+// and knob over 160 ms, or at once when the user turned Windows' animations off. onChanged may
+// destroy the pill.
 class PillToggle final : public Widget {
 public:
     struct CreateArgs {

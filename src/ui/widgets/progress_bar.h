@@ -29,6 +29,7 @@ public:
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void paint(HDC dc) override;
+    int _percent() const;
 
     GdiplusSession _gdiplus;
     double _value = 0;

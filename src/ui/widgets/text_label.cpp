@@ -17,6 +17,15 @@ void TextLabel::setText(const std::wstring& text) {
     _text = text;
     ::SetWindowTextW(window(), _text.c_str());
     invalidate();
+    ::NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, window(), OBJID_CLIENT, CHILDID_SELF);
+}
+
+void TextLabel::setStyle(const TextStyle& style) {
+    if (style.color == _style.color && style.size == _style.size && style.weight == _style.weight) {
+        return;
+    }
+    _style = style;
+    invalidate();
 }
 
 LRESULT TextLabel::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

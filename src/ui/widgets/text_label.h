@@ -11,7 +11,8 @@
 namespace lumivo {
 
 // One line of text as a window of its own: painted in the program's look, and read by screen
-// readers as static text and by other programs as the window's text. Takes no input.
+// readers as static text and by other programs as the window's text; a new text is announced
+// to screen readers. Takes no input.
 class TextLabel final : public Widget {
 public:
     struct CreateArgs {
@@ -25,8 +26,9 @@ public:
     explicit TextLabel(const CreateArgs& args);
 
     const std::wstring& text() const { return _text; }
-    // Repaints only when the text changed.
+    // Repaints and tells screen readers (EVENT_OBJECT_NAMECHANGE) only when the text changed.
     void setText(const std::wstring& text);
+    void setStyle(const TextStyle& style);
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

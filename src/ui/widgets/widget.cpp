@@ -45,6 +45,13 @@ void Widget::setEnabled(bool enabled) {
     invalidate();
 }
 
+void Widget::setDescription(const std::wstring& description) {
+    if (description == _description) return;
+    _description = description;
+    ::NotifyWinEvent(EVENT_OBJECT_DESCRIPTIONCHANGE, accessibleWindow(), OBJID_CLIENT,
+                     CHILDID_SELF);
+}
+
 WNDCLASSEXW Widget::describeClass(const wchar_t* name) {
     WNDCLASSEXW description{};
     description.lpfnWndProc = &Widget::_windowProc;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 
 #include "win32/unique_handle.h"
 
@@ -31,6 +32,10 @@ public:
     void place(RECT bounds96, UINT dpi);
     void setEnabled(bool enabled);
     bool isEnabled() const { return IsWindowEnabled(_window.get()) != FALSE; }
+    // What a screen reader says about the control besides its name ("Managed by your
+    // organization"); blank: nothing. Readers are told when it changes.
+    void setDescription(const std::wstring& description);
+    const std::wstring& description() const { return _description; }
 
 protected:
     Widget() = default;
@@ -51,6 +56,8 @@ protected:
     // directly for WM_PRINTCLIENT (dialog barriers take pictures of the page that way).
     virtual void paint(HDC dc) = 0;
     LRESULT defaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
+    // The window whose accessible object speaks for the control.
+    virtual HWND accessibleWindow() const { return window(); }
 
     // Paints what the parent shows behind the control into dc, for shapes that are not
     // rectangles and for translucent fills.
@@ -76,6 +83,7 @@ private:
     UINT _dpi = 96;
     RECT _bounds96{};
     WORD _uiState = 0;  // inherited from the parent at creation
+    std::wstring _description;
 };
 
 }  // namespace lumivo

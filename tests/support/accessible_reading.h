@@ -1,14 +1,18 @@
 #pragma once
 
-// What a screen reader reads of one of the program's windows, asked in the process the way a
-// reader asks (through WM_GETOBJECT).
+// What a screen reader learns of the program's windows: their accessible objects, asked in the
+// process the way a reader asks (through WM_GETOBJECT), and the events it is told about.
 #include <gtest/gtest.h>
 #include <ole2.h>
 #include <oleacc.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "win32/message_pump.h"
 #include "win32/system_library.h"
 
 namespace lumivo::testing {
@@ -89,5 +93,46 @@ inline Reading read(HWND window) {
 }
 
 inline bool readsChecked(HWND window) { return (read(window).state & STATE_SYSTEM_CHECKED) != 0; }
+
+// The events a reader outside the process would be told of, as (event, window) pairs of the
+// windows' own objects, from STATECHANGE to VALUECHANGE (NAMECHANGE lies between).
+class WinEventRecorder {
+public:
+    WinEventRecorder() {
+        _events = &_recorded;
+        _hook = SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+                                &WinEventRecorder::_record, GetCurrentProcessId(), 0,
+                                WINEVENT_OUTOFCONTEXT);
+    }
+    ~WinEventRecorder() {
+        if (_hook) UnhookWinEvent(_hook);
+        _events = nullptr;
+    }
+    WinEventRecorder(const WinEventRecorder&) = delete;
+    WinEventRecorder& operator=(const WinEventRecorder&) = delete;
+
+    bool hooked() const { return _hook != nullptr; }
+    bool seen(DWORD event, HWND window) const {
+        return std::find(_recorded.begin(), _recorded.end(), std::pair{event, window}) !=
+               _recorded.end();
+    }
+    // Pumps messages until the event arrives for the window's client area.
+    bool waitFor(DWORD event, HWND window) {
+        return win32::testing::pumpUntil([&] { return seen(event, window); });
+    }
+    void clear() { _recorded.clear(); }
+
+private:
+    static void CALLBACK _record(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child,
+                                 DWORD, DWORD) {
+        if (_events && object == OBJID_CLIENT && child == CHILDID_SELF) {
+            _events->emplace_back(event, window);
+        }
+    }
+
+    static inline std::vector<std::pair<DWORD, HWND>>* _events = nullptr;
+    std::vector<std::pair<DWORD, HWND>> _recorded;
+    HWINEVENTHOOK _hook = nullptr;
+};
 
 }  // namespace lumivo::testing

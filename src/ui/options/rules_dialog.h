@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "ui/dialogs/dialog_stack.h"
+
+namespace lumivo {
+
+struct RuleSettings;
+
+// The Rules dialog, opened from Options: the schedule, the programs, activity and "Only on AC
+// power". Every change is saved at once; after each saved change the program's window hears
+// rulesChangedMessage(), so that the rules are read again without waiting for their next look.
+class RulesDialog {
+public:
+    // `save` saves the settings, or tells the user and returns false.
+    RulesDialog(DialogStack& dialogs, RuleSettings& rules, std::function<bool()> save);
+
+    // Opens the dialog on top of the others; while it is open already, this does nothing.
+    void open();
+    bool isOpen() const { return _openId.has_value(); }
+
+private:
+    DialogStack& _dialogs;
+    RuleSettings& _rules;
+    std::function<bool()> _save;
+    std::optional<DialogId> _openId;
+};
+
+// Posted to the top-level window after a rule change was saved.
+UINT rulesChangedMessage();
+
+}  // namespace lumivo

@@ -1,0 +1,155 @@
+#include "ui/options/rules_section.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/rules/rule_settings.h"
+#include "ui/options/days_row.h"
+#include "ui/options/field_row.h"
+#include "ui/options/switch_row.h"
+#include "win32/wide_text.h"
+
+namespace lumivo {
+
+namespace {
+
+namespace ids = rules_ids;
+using Services = std::shared_ptr<RulesSectionServices>;
+
+constexpr int kTimeWidth96 = 64;
+constexpr int kNumberWidth96 = 72;
+constexpr int kProgramsWidth96 = 200;
+
+template <class Value>
+void change(RulesSectionServices& services, Value RuleSettings::*field, Value value) {
+    RuleSettings& rules = services.rules;
+    const Value before = rules.*field;
+    if (value == before) return;
+    rules.*field = std::move(value);
+    if (!services.save()) {
+        rules.*field = before;
+        return;
+    }
+    if (services.rulesChanged) services.rulesChanged();
+}
+
+std::optional<std::int64_t> typedNumber(const std::wstring& typed, std::int64_t max) {
+    const std::string text = win32::narrow(typed);
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return std::nullopt;
+    const auto last = text.find_last_not_of(' ') + 1;
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data() + first, text.data() + last, number);
+    if (error != std::errc{} || end != text.data() + last || number < 0 || number > max)
+        return std::nullopt;
+    return number;
+}
+
+std::unique_ptr<FormRow> switchRow(HWND dialog, const Services& services, int id,
+                                   const wchar_t* label, bool RuleSettings::*field) {
+    return std::make_unique<SwitchRow>(
+        dialog, id, label, [services, field] { return services->rules.*field; },
+        [services, field](bool value) { change(*services, field, value); });
+}
+
+FieldRow::Field timeField(const Services& services, int id, const wchar_t* name,
+                          std::string RuleSettings::*field) {
+    return {id, name, kTimeWidth96,
+            [services, field] { return win32::widen(services->rules.*field); },
+            [services, field](const std::wstring& typed) {
+                if (auto time = typedTimeOfDay(win32::narrow(typed)))
+                    change(*services, field, std::move(*time));
+            }};
+}
+
+std::unique_ptr<FormRow> timeRangeRow(HWND dialog, const Services& services) {
+    return std::make_unique<FieldRow>(
+        dialog, L"From, to",
+        std::vector<FieldRow::Field>{
+            timeField(services, ids::kFromField, L"From (HH:MM)", &RuleSettings::scheduleFrom),
+            timeField(services, ids::kToField, L"To (HH:MM)", &RuleSettings::scheduleTo)});
+}
+
+std::unique_ptr<FormRow> numberRow(HWND dialog, const Services& services, int id,
+                                   const wchar_t* label, std::int64_t RuleSettings::*field,
+                                   std::int64_t max) {
+    return std::make_unique<FieldRow>(
+        dialog, label,
+        std::vector<FieldRow::Field>{
+            {id, label, kNumberWidth96,
+             [services, field] { return std::to_wstring(services->rules.*field); },
+             [services, field, max](const std::wstring& typed) {
+                 if (auto number = typedNumber(typed, max)) change(*services, field, *number);
+             }}});
+}
+
+std::unique_ptr<FormRow> daysRow(HWND dialog, const Services& services) {
+    const auto ticked = [services](int weekday) {
+        const auto& days = services->rules.scheduleDays;
+        return std::find(days.begin(), days.end(), weekdayName(weekday)) != days.end();
+    };
+    return std::make_unique<DaysRow>(
+        dialog, ids::kFirstDay, ticked, [services, ticked](int weekday, bool tick) {
+            // Kept in week order, so the file reads as a week.
+            std::vector<std::string> days;
+            for (int day = 0; day < 7; ++day) {
+                if (day == weekday ? tick : ticked(day)) days.emplace_back(weekdayName(day));
+            }
+            change(*services, &RuleSettings::scheduleDays, std::move(days));
+        });
+}
+
+std::unique_ptr<FormRow> programsRow(HWND dialog, const Services& services) {
+    return std::make_unique<FieldRow>(
+        dialog, L"Names",
+        std::vector<FieldRow::Field>{
+            {ids::kAppsField, L"Program names, commas between", kProgramsWidth96,
+             [services] { return win32::widen(programListText(services->rules.apps)); },
+             [services](const std::wstring& typed) {
+                 change(*services, &RuleSettings::apps, typedProgramList(win32::narrow(typed)));
+             }}});
+}
+
+}  // namespace
+
+std::vector<FormSection> ruleSections(HWND dialog, RulesSectionServices services) {
+    const auto shared = std::make_shared<RulesSectionServices>(std::move(services));
+    std::vector<FormSection> sections;
+
+    FormSection schedule{L"SCHEDULE", {}};
+    schedule.rows.push_back(switchRow(dialog, shared, ids::kScheduleToggle,
+                                      L"Keep awake on a schedule", &RuleSettings::scheduleEnabled));
+    schedule.rows.push_back(daysRow(dialog, shared));
+    schedule.rows.push_back(timeRangeRow(dialog, shared));
+    sections.push_back(std::move(schedule));
+
+    FormSection programs{L"PROGRAMS", {}};
+    programs.rows.push_back(switchRow(dialog, shared, ids::kAppsToggle,
+                                      L"Keep awake while one runs", &RuleSettings::appsEnabled));
+    programs.rows.push_back(programsRow(dialog, shared));
+    sections.push_back(std::move(programs));
+
+    FormSection activity{L"ACTIVITY", {}};
+    activity.rows.push_back(switchRow(dialog, shared, ids::kActivityToggle,
+                                      L"Keep awake while busy", &RuleSettings::activityEnabled));
+    activity.rows.push_back(numberRow(dialog, shared, ids::kNetworkField, L"Network KB/s above",
+                                      &RuleSettings::networkKilobytesPerSecond,
+                                      RuleSettings::kMaxNetworkKilobytesPerSecond));
+    activity.rows.push_back(numberRow(dialog, shared, ids::kCpuField, L"Processor % above",
+                                      &RuleSettings::cpuPercent, 100));
+    activity.rows.push_back(numberRow(dialog, shared, ids::kQuietField, L"Then quiet minutes",
+                                      &RuleSettings::quietMinutes, RuleSettings::kMaxQuietMinutes));
+    sections.push_back(std::move(activity));
+
+    FormSection power{L"ALL RULES", {}};
+    power.rows.push_back(switchRow(dialog, shared, ids::kOnlyOnAcToggle, L"Only on AC power",
+                                   &RuleSettings::onlyOnAc));
+    sections.push_back(std::move(power));
+    return sections;
+}
+
+}  // namespace lumivo

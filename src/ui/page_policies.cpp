@@ -1,0 +1,91 @@
+// What an organisation's policies do to the page: Start with Windows forced and locked, the
+// nudge field locked or narrowed, the auto-off field bounded, each with a small line that says
+// who decided.
+#include <exception>
+#include <string>
+
+#include "core/page_fields.h"
+#include "ui/home_page_state.h"
+#include "win32/sentry_bootstrap.h"
+#include "win32/wide_text.h"
+
+namespace lumivo {
+
+namespace {
+
+constexpr const wchar_t* kManaged = L"Managed by your organization";
+
+enum ControlsRow { kNudgeRow = 0, kAutoOffRow = 1, kStartWithWindowsRow = 2 };
+
+std::wstring nudgeNote(const EffectivePolicies& policy) {
+    if (policy.cursorNudgeDisabled()) return kManaged;
+    if (!policy.nudgeIntervalNarrowed()) return {};
+    const NudgeIntervalRange range = policy.nudgeIntervalRange();
+    return std::wstring(kManaged) + L": " + std::to_wstring(range.min) + L"-" +
+           std::to_wstring(range.max) + L" s";
+}
+
+std::wstring autoOffNote(const EffectivePolicies& policy) {
+    if (!policy.maxSessionMinutes) return {};
+    return std::wstring(kManaged) + L": at most " + std::to_wstring(*policy.maxSessionMinutes) +
+           L" min";
+}
+
+bool holdsFocus(const Widget& control) {
+    const HWND focus = ::GetFocus();
+    return focus && (focus == control.window() || ::IsChild(control.window(), focus));
+}
+
+}  // namespace
+
+void HomePage::State::applyPolicies() {
+    if (!_mounted()) return;
+    _enforceStartupPolicy();
+    _fitNudgeFieldToPolicy();
+    if (_updateCheckSkipped && !_policy().updatesDisabled()) _checkForUpdates();
+    refresh();
+}
+
+void HomePage::State::_enforceStartupPolicy() {
+    const std::optional<bool> forced = _policy().startWithWindows;
+    // Once the policy is lifted, the user's own setting holds again.
+    if (!forced && !_startupForced) return;
+    _startupForced = forced.has_value();
+    try {
+        _startup.setEnabled(forced.value_or(_s().startWithWindows), _s().startHidden);
+    } catch (const std::exception& error) {
+        // Nothing the user could do about it: the organisation decided. It is reported instead.
+        ::OutputDebugStringW((L"Lumivo: Start with Windows policy not applied: " +
+                              win32::widen(error.what()) + L"\n")
+                                 .c_str());
+        captureError(std::current_exception());
+    }
+}
+
+// A field left outside the organisation's range shows the value that is used.
+void HomePage::State::_fitNudgeFieldToPolicy() {
+    if (!_policy().nudgeIntervalNarrowed()) return;
+    const std::wstring used = std::to_wstring(
+        nudgeSecondsFrom(win32::narrow(_nudge->text()), _policy().nudgeIntervalRange()));
+    if (_nudge->text() != used) _nudge->setText(used);
+}
+
+void HomePage::State::_syncManagedControls() {
+    const EffectivePolicies& policy = _policy();
+    _manage(*_nudge, kNudgeRow, policy.cursorNudgeDisabled(), nudgeNote(policy));
+    _manage(*_autoOff, kAutoOffRow, false, autoOffNote(policy));
+    const std::optional<bool> forced = policy.startWithWindows;
+    _startWithWindows->setValue(forced.value_or(_s().startWithWindows));
+    _manage(*_startWithWindows, kStartWithWindowsRow, forced.has_value(), forced ? kManaged : L"");
+}
+
+void HomePage::State::_manage(Widget& control, int row, bool locked, const std::wstring& note) {
+    const bool hadFocus = locked && holdsFocus(control);
+    control.setEnabled(!locked);
+    // A control locked under the keyboard's focus would leave the keyboard nowhere.
+    if (hadFocus) focusFirstControl();
+    control.setDescription(note);
+    _managedNotes[static_cast<std::size_t>(row)] = note;
+}
+
+}  // namespace lumivo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "core/ports/awake_primitives.h"
+#include "win32/win32_awake.h"
+
+namespace lumivo::testing {
+
+// The real awake calls, counted: the nudges really move the cursor and the execution state is
+// really set, while the test sees how often and which power request is held (Wine's power
+// requests are stubs that Windows' tools cannot be asked about).
+class RecordingAwake final : public AwakePrimitives {
+public:
+    void setLumivo(bool on) override { _real.setLumivo(on); }
+    void jiggleCursor() override {
+        _real.jiggleCursor();
+        ++nudges;
+    }
+    PowerInfo getPowerInfo() override { return _real.getPowerInfo(); }
+    void setPowerRequest(std::optional<std::string> reason) override {
+        heldRequest = reason;
+        _real.setPowerRequest(std::move(reason));
+    }
+    std::optional<std::uint32_t> millisecondsSinceLastInput() override {
+        return _real.millisecondsSinceLastInput();
+    }
+
+    int nudges = 0;
+    std::optional<std::string> heldRequest;
+
+private:
+    win32::Win32Awake _real;
+};
+
+}  // namespace lumivo::testing
