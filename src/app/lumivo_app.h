@@ -58,8 +58,7 @@ public:
     void acceptCommands(win32::Dispatcher& dispatcher);
     // The command this start was given, run once the tray and the hotkey are set up; `onDone`
     // hears what to print. Needs acceptCommands().
-    void runAfterStart(const AppCommand& command,
-                       std::function<void(const CommandReply&)> onDone);
+    void runAfterStart(const AppCommand& command, std::function<void(const CommandReply&)> onDone);
     // Runs a command through the same paths as the tray menu and says what to print and which
     // exit code the starting process ends with.
     CommandReply runCommand(const AppCommand& command);
@@ -109,6 +108,7 @@ private:
     CommandReply _turnOnUntil(int hour, int minute);
     CommandReply _turnOnWhileProcessRuns(std::uint32_t processId);
     CommandReply _statusReply(bool withOffCode) const;
+    CommandReply _turnOnReply() const;
     void _quit();
     // The quit path, once the message being handled has been answered.
     void _quitSoon();

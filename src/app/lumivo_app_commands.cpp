@@ -54,7 +54,7 @@ CommandReply LumivoApp::runCommand(const AppCommand& command) {
             return {};
         case AppCommandKind::on:
             _turnOnPreset(command.minutes, kFromCommandLine);
-            return _statusReply(false);
+            return _turnOnReply();
         case AppCommandKind::until:
             return _turnOnUntil(command.hour, command.minute);
         case AppCommandKind::whilePid:
@@ -83,9 +83,9 @@ CommandReply LumivoApp::_turnOnUntil(int hour, int minute) {
     if (!deadline) return refused("Lumivo cannot tell when that time comes on this PC.");
     if (_service.isOn()) _service.turnOff();
     _service.turnOnUntil(*deadline, kFromCommandLine);
-    AnalyticsService::instance().sessionStarted(_service.origin().source);
+    if (_service.isOn()) AnalyticsService::instance().sessionStarted(_service.origin().source);
     _rebuildPage();
-    return _statusReply(false);
+    return _turnOnReply();
 }
 
 CommandReply LumivoApp::_turnOnWhileProcessRuns(std::uint32_t processId) {
@@ -101,9 +101,17 @@ CommandReply LumivoApp::_turnOnWhileProcessRuns(std::uint32_t processId) {
             _service.turnOff({.status = "OFF - process ended"});
             _rebuildPage();
         }));
-    AnalyticsService::instance().sessionStarted(_service.origin().source);
+    if (_service.isOn()) AnalyticsService::instance().sessionStarted(_service.origin().source);
     _rebuildPage();
-    return _statusReply(false);
+    return _turnOnReply();
+}
+
+CommandReply LumivoApp::_turnOnReply() const {
+    // A session the engine would not start (an organisation's policy) is a failed command; the
+    // status line says why.
+    CommandReply reply = _statusReply(false);
+    if (!_service.isOn()) reply.exitCode = app_exit::kError;
+    return reply;
 }
 
 CommandReply LumivoApp::_statusReply(bool withOffCode) const {

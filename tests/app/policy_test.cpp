@@ -69,12 +69,6 @@ void deleteRunValue() {
     RegDeleteKeyValueW(HKEY_CURRENT_USER, StartupService::kRunKey, StartupService::kValueName);
 }
 
-std::wstring textOf(HWND window) {
-    wchar_t text[64] = {};
-    GetWindowTextW(window, text, 64);
-    return text;
-}
-
 class PolicyProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -103,8 +97,12 @@ protected:
     }
     HWND control(int id) const { return GetDlgItem(page, id); }
     bool enabled(int id) const { return IsWindowEnabled(control(id)) != FALSE; }
+    // Asked by message: GetWindowText does not ask a window of another process for its text.
     std::wstring fieldText(int id) const {
-        return textOf(FindWindowExW(control(id), nullptr, L"Edit", nullptr));
+        wchar_t text[64] = {};
+        SendMessageW(FindWindowExW(control(id), nullptr, L"Edit", nullptr), WM_GETTEXT, 64,
+                     reinterpret_cast<LPARAM>(text));
+        return text;
     }
     // What Windows sends every top-level window after a Group Policy refresh.
     void broadcastPolicyChange() const {

@@ -120,13 +120,15 @@ TEST_F(SessionEventsProcessTest, UnlockAndWakeNudgeAtOnce) {
     const InjectedMoves moves;
     ASSERT_TRUE(moves.installed());
 
-    ASSERT_TRUE(send(WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK));
-    ASSERT_TRUE(send(WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK));
+    // Posted, not sent: Lumivo's SendInput waits for this thread's hook, which runs only while
+    // the thread pumps.
+    ASSERT_TRUE(PostMessageW(window, WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, 0));
+    ASSERT_TRUE(PostMessageW(window, WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, 0));
     EXPECT_TRUE(pumpUntil([] { return InjectedMoves::count() >= 2; }, kAnswerLimit))
         << "unlock nudges: one unit right and back";
 
     const int afterUnlock = InjectedMoves::count();
-    ASSERT_TRUE(send(WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC));
+    ASSERT_TRUE(PostMessageW(window, WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0));
     EXPECT_TRUE(pumpUntil([&] { return InjectedMoves::count() >= afterUnlock + 2; }, kAnswerLimit))
         << "waking from sleep nudges";
     EXPECT_EQ(textOf(powerButton), L"TURN OFF") << "the session runs on";

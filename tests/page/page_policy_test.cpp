@@ -185,7 +185,7 @@ TEST_F(PagePolicyTest, StartWithWindowsIsForcedBothWaysWithoutTouchingTheSetting
     click(ids::kStartWithWindowsToggle);  // locked: nothing happens
     EXPECT_TRUE(runValue());
     closePage();
-    EXPECT_NE(settingsFileText().find("\"startWithWindows\": false"), std::string::npos);
+    EXPECT_NE(settingsFileText().find("\"start_with_windows\": false"), std::string::npos);
 
     settings.settings.startWithWindows = true;
     settings.save();
@@ -195,7 +195,7 @@ TEST_F(PagePolicyTest, StartWithWindowsIsForcedBothWaysWithoutTouchingTheSetting
     EXPECT_FALSE(readAccessible(control(ids::kStartWithWindowsToggle)).state &
                  STATE_SYSTEM_CHECKED);
     closePage();
-    EXPECT_NE(settingsFileText().find("\"startWithWindows\": true"), std::string::npos);
+    EXPECT_NE(settingsFileText().find("\"start_with_windows\": true"), std::string::npos);
 }
 
 TEST_F(PagePolicyTest, StartHiddenRewritesTheRunValueThatAPolicyForces) {

@@ -34,7 +34,8 @@ def build_release(out, extra_env=None):
     env = {k: v for k, v in os.environ.items() if not k.startswith("LUMIVO_SIGN_")}
     env.update(extra_env or {})
     result = subprocess.run(
-        [ARGS.cmake, f"-DEXE={ARGS.exe}", f"-DASSETS={ARGS.source / 'assets'}", f"-DOUT={out}",
+        [ARGS.cmake, f"-DEXE={ARGS.exe}", f"-DASSETS={ARGS.source / 'assets'}",
+         f"-DPOLICIES={ARGS.source / 'policies'}", f"-DOUT={out}",
          f"-DVERSION={app_version()}", f"-DSITE={ARGS.site}",
          "-P", str(ARGS.source / "cmake/release_package.cmake")],
         env=env, capture_output=True, text=True, check=False)
@@ -132,6 +133,12 @@ class UnsignedRelease(unittest.TestCase):
                          self.release["latest"]["package_url"])
         with zipfile.ZipFile(self.release["zip"]) as package:
             self.assertIn("Lumivo.exe", package.namelist())
+            # The administrators' templates travel in the ZIP, outside the installation's list.
+            templates = ["policies/Lumivo.admx", "policies/en-US/Lumivo.adml"]
+            for name in templates:
+                self.assertIn(name, package.namelist())
+            listed = package.read("lumivo-release-files.txt").decode().split()
+            self.assertFalse([name for name in listed if name.startswith("policies/")])
 
     def test_a_wrong_or_missing_entry_is_caught(self):
         def remove(name, key):
