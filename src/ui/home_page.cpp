@@ -54,9 +54,12 @@ HomePage::State::State(HWND parent, SettingsService& settings, LumivoService& se
         *_dialogs, OptionsDialog::Services{
                        _s(), [this] { return _saveSettings(); },
                        [this](bool startHidden) {
-                           // A policy's Start with Windows wins over the setting's.
-                           return _writeRunValue(_policy().startWithWindows.value_or(true),
-                                                 startHidden);
+                           // A policy's Start with Windows wins over the setting's; without
+                           // either there is no Run value to write.
+                           if (!_policy().startWithWindows.value_or(_s().startWithWindows)) {
+                               return true;
+                           }
+                           return _writeRunValue(true, startHidden);
                        }});
     _initState();
 }

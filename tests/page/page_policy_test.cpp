@@ -15,6 +15,7 @@
 #include "support/recording_launcher.h"
 #include "ui/home_page_ids.h"
 #include "ui/home_page_layout.h"
+#include "ui/options/options_ids.h"
 #include "ui/update_flow.h"
 #include "win32/bcrypt_sha256.h"
 #include "win32/executable_path.h"
@@ -195,6 +196,15 @@ TEST_F(PagePolicyTest, StartWithWindowsIsForcedBothWaysWithoutTouchingTheSetting
                  STATE_SYSTEM_CHECKED);
     closePage();
     EXPECT_NE(settingsFileText().find("\"start_with_windows\": true"), std::string::npos);
+}
+
+TEST_F(PagePolicyTest, StartHiddenRewritesTheRunValueThatAPolicyForces) {
+    setPolicies({{"StartWithWindows", dword(1)}});  // the user's own setting stays off
+    openPage();
+    page->openOptions();
+    click(dialogControl(options_ids::kStartHiddenToggle));
+    EXPECT_EQ(runValue(), L"\"" + win32::executablePath().native() + L"\" --tray");
+    EXPECT_TRUE(settings.settings.startHidden);
 }
 
 TEST_F(PagePolicyTest, APolicyChangeReachesTheOpenPageAndALiftedOneGivesTheUserBackControl) {

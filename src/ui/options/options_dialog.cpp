@@ -80,10 +80,8 @@ void OptionsDialog::_change(Value AppSettings::*field, Value value,
 }
 
 void OptionsDialog::_changeStartHidden(bool value) {
-    // The Run value carries the choice only while Lumivo starts with Windows at all.
-    _change<bool>(&AppSettings::startHidden, value, [this](const bool& hidden) {
-        return !_services.settings.startWithWindows || _services.writeRunValue(hidden);
-    });
+    _change<bool>(&AppSettings::startHidden, value,
+                  [this](const bool& hidden) { return _services.writeRunValue(hidden); });
 }
 
 }  // namespace lumivo

@@ -21,8 +21,8 @@ public:
         AppSettings& settings;
         // Saves the settings; tells the user and returns false when they cannot be saved.
         std::function<bool()> save;
-        // Rewrites Start with Windows' Run value to start hidden or not; tells the user and
-        // returns false when the registry refuses.
+        // Rewrites Start with Windows' Run value, if Lumivo starts with Windows at all, to
+        // start hidden or not; tells the user and returns false when the registry refuses.
         std::function<bool(bool startHidden)> writeRunValue;
     };
 
