@@ -7,6 +7,8 @@
 #include "app/console_output.h"
 #include "app/lumivo_app.h"
 #include "app/process_end_watch.h"
+#include "core/policy/command_line_policy.h"
+#include "core/policy/managed_policies.h"
 
 namespace lumivo {
 
@@ -24,8 +26,9 @@ constexpr char kNotRunning[] = "Lumivo is not running.\n";
 
 }  // namespace
 
-CommandStart::CommandStart(std::vector<std::string> arguments, ConsoleOutput& console)
-    : _arguments(std::move(arguments)), _console(console) {}
+CommandStart::CommandStart(std::vector<std::string> arguments, ConsoleOutput& console,
+                           const ManagedPolicies& policies)
+    : _arguments(std::move(arguments)), _console(console), _policies(policies) {}
 
 std::optional<int> CommandStart::finishWithoutRunning() {
     const auto parsed = parseAppCommand(_arguments);
@@ -42,6 +45,7 @@ std::optional<int> CommandStart::finishWithoutRunning() {
         case AppCommandKind::quit:
             // Neither may start a copy only to report on it or end it.
             if (!SingleInstance::isRunning()) {
+                if (const auto refused = _refusedByPolicy()) return refused;
                 _console.printOut(kNotRunning);
                 return _command.kind == AppCommandKind::status ? app_exit::kNotRunning
                                                                : app_exit::kDone;
@@ -53,6 +57,8 @@ std::optional<int> CommandStart::finishWithoutRunning() {
 
     _instance.emplace();
     if (!_instance->isFirst()) return _handOnToRunningCopy();
+    // This start is to be the running copy: refused, it ends before it has changed anything.
+    if (const auto refused = _refusedByPolicy()) return refused;
 
     if (_command.kind == AppCommandKind::whilePid) {
         // Checked before anything starts, so that a bad id changes nothing.
@@ -63,6 +69,12 @@ std::optional<int> CommandStart::finishWithoutRunning() {
         }
     }
     return std::nullopt;
+}
+
+std::optional<int> CommandStart::_refusedByPolicy() {
+    if (commandAllowedByPolicy(_command, _policies.effective())) return std::nullopt;
+    _console.printError(kCommandLineDisabledText);
+    return app_exit::kError;
 }
 
 int CommandStart::_handOnToRunningCopy() {

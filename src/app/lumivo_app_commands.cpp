@@ -7,6 +7,8 @@
 #include "app/lumivo_app.h"
 #include "app/process_end_watch.h"
 #include "core/date_time.h"
+#include "core/policy/command_line_policy.h"
+#include "core/policy/managed_policies.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
@@ -45,6 +47,11 @@ LRESULT LumivoApp::_answerCommand(WPARAM wp, LPARAM lp) {
 }
 
 CommandReply LumivoApp::runCommand(const AppCommand& command) {
+    // The policies this copy holds now, which follow every refresh Windows announces.
+    const ManagedPolicies& policies = _policies ? *_policies : ManagedPolicies::none();
+    if (!commandAllowedByPolicy(command, policies.effective())) {
+        return {app_exit::kError, kCommandLineDisabledText};
+    }
     switch (command.kind) {
         case AppCommandKind::start:
         case AppCommandKind::show:

@@ -48,7 +48,10 @@ void reportPolicyProblem(const std::string& problem) {
 
 int runLumivo() {
     lumivo::ConsoleOutput console;
-    lumivo::CommandStart start(lumivo::commandLineArguments(), console);
+    // Read first: a start that is to be the running copy decides itself whether the organisation
+    // lets its command run. Ignored values are reported once crash reporting is set up.
+    lumivo::ManagedPolicies policies([] { return lumivo::win32::readPolicyRegistry(); });
+    lumivo::CommandStart start(lumivo::commandLineArguments(), console, policies);
     if (const auto exitCode = start.finishWithoutRunning()) return *exitCode;
     const lumivo::AppCommand& command = start.command();
 
@@ -66,8 +69,7 @@ int runLumivo() {
     }
     lumivo::AnalyticsService::instance().load();
 
-    // Before crash reporting, which an organisation can turn off.
-    lumivo::ManagedPolicies policies([] { return lumivo::win32::readPolicyRegistry(); });
+    // Crash reporting is for the organisation to turn off.
     lumivo::CrashReportingSwitch crashReporting;
     const auto allowCrashReporting = [&] {
         crashReporting.allow(!policies.effective().crashReportingDisabled());

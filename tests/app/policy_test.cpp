@@ -13,6 +13,7 @@
 
 #include "lumivo_process.h"
 #include "support/file_bytes.h"
+#include "support/policy_keys.h"
 #include "support/temp_profile.h"
 #include "support/tray_menu_driver.h"
 #include "ui/home_page_ids.h"
@@ -29,25 +30,6 @@ using win32::StartupService;
 
 // Only bounds a hang: a healthy Lumivo answers at once.
 constexpr auto kAnswerLimit = 30s;
-constexpr const wchar_t* kPolicyKey = L"Software\\Policies\\Lumivo";
-
-// Lumivo's policy keys in both hives as a test sets them; gone before and after.
-class PolicyKeys {
-public:
-    PolicyKeys() { clear(); }
-    ~PolicyKeys() { clear(); }
-    PolicyKeys(const PolicyKeys&) = delete;
-    PolicyKeys& operator=(const PolicyKeys&) = delete;
-
-    static void set(HKEY root, const wchar_t* name, DWORD value) {
-        ASSERT_EQ(RegSetKeyValueW(root, kPolicyKey, name, REG_DWORD, &value, sizeof value),
-                  ERROR_SUCCESS);
-    }
-    static void clear() {
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, kPolicyKey);
-        RegDeleteTreeW(HKEY_CURRENT_USER, kPolicyKey);
-    }
-};
 
 std::optional<std::wstring> runValue() {
     wchar_t data[1024] = {};
@@ -104,13 +86,8 @@ protected:
                      reinterpret_cast<LPARAM>(text));
         return text;
     }
-    // What Windows sends every top-level window after a Group Policy refresh.
     void broadcastPolicyChange() const {
-        DWORD_PTR result = 0;
-        ASSERT_NE(
-            SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"Policy"),
-                                SMTO_ABORTIFHUNG, 30000, &result),
-            0);
+        ASSERT_TRUE(lumivo::testing::broadcastPolicyChange(window));
     }
 
     PolicyKeys policies;
