@@ -4,8 +4,10 @@
 Checks that policies/Lumivo.admx and policies/en-US/Lumivo.adml are well-formed XML, that the
 ADMX offers exactly the rows of src/core/policy/policy_table.h (value names and ranges, every
 policy for machine and user under Software\\Policies\\Lumivo, in the Lumivo category, with a
-defined supportedOn and an explain text), and that every string and presentation the ADMX names
-exists in the ADML.
+defined supportedOn and an explain text), that every string and presentation the ADMX names
+exists in the ADML, and that each supportedOn names, in its id and in its text alike, a version of
+Lumivo that src/core/app_version_numbers.h has reached: the templates never promise policies to a
+release that does not carry them yet.
 """
 import argparse
 import re
@@ -17,6 +19,9 @@ NS = {"p": "http://schemas.microsoft.com/GroupPolicy/2006/07/PolicyDefinitions"}
 POLICY_KEY = "Software\\Policies\\Lumivo"
 ROW = re.compile(r'\{PolicyId::\w+,\s*"(\w+)",\s*(\d+),\s*(\d+),')
 REFERENCE = re.compile(r"\$\((string|presentation)\.([^)]+)\)")
+PROGRAM_VERSION = re.compile(r'#define LUMIVO_VERSION_TEXT "(\d+(?:\.\d+)*)"')
+SUPPORTED_ID = re.compile(r"SUPPORTED_Lumivo_(\d+(?:_\d+)*)")
+SUPPORTED_TEXT = re.compile(r"Lumivo (\d+(?:\.\d+)*) or later\b")
 
 
 def program_table(header):
@@ -84,6 +89,39 @@ def check_references(admx_path, adml):
             assert not ids, f"{policy.get('name')}: elements without a presentation"
 
 
+def program_version(header):
+    found = PROGRAM_VERSION.search(header.read_text())
+    if not found:
+        raise AssertionError(f"no LUMIVO_VERSION_TEXT in {header}")
+    return found.group(1)
+
+
+def version_key(text):
+    """1.5.3 -> (1, 5, 3), so that 1.5 and 1.5.0 compare equal."""
+    parts = [int(part) for part in text.split(".")]
+    while len(parts) > 1 and parts[-1] == 0:
+        parts.pop()
+    return tuple(parts)
+
+
+def check_supported_versions(admx, adml, program):
+    strings = {s.get("id"): s.text or "" for s in adml.getroot().iterfind(".//p:stringTable/p:string", NS)}
+    definitions = list(admx.getroot().iterfind("p:supportedOn/p:definitions/p:definition", NS))
+    assert definitions, "a supportedOn definition"
+    for definition in definitions:
+        name = definition.get("name")
+        by_id = SUPPORTED_ID.fullmatch(name)
+        assert by_id, f"{name}: names no Lumivo version"
+        text = strings.get(REFERENCE.fullmatch(definition.get("displayName") or "").group(2), "")
+        by_text = SUPPORTED_TEXT.search(text)
+        assert by_text, f"{name}: {text!r} names no Lumivo version"
+        version = by_text.group(1)
+        assert version_key(version) == version_key(by_id.group(1).replace("_", ".")), \
+            f"{name}: its text says {version}"
+        assert version_key(version) <= version_key(program), \
+            f"{name}: the templates claim Lumivo {version}, the program is {program}"
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True, type=Path)
@@ -103,6 +141,8 @@ def main():
         assert written == table[name], f"{name}: the ADMX writes {written}, the program takes {table[name]}"
     check_policy_frame(admx)
     check_references(admx_path, adml)
+    check_supported_versions(admx, adml,
+                             program_version(args.source / "src" / "core" / "app_version_numbers.h"))
     print(f"{len(offered)} policies agree with the program's table")
 
 
