@@ -6,6 +6,7 @@
 
 #include "core/page_fields.h"
 #include "ui/home_page_state.h"
+#include "ui/managed_note.h"
 #include "win32/sentry_bootstrap.h"
 #include "win32/wide_text.h"
 
@@ -13,21 +14,19 @@ namespace lumivo {
 
 namespace {
 
-constexpr const wchar_t* kManaged = L"Managed by your organization";
-
 enum ControlsRow { kNudgeRow = 0, kAutoOffRow = 1, kStartWithWindowsRow = 2 };
 
 std::wstring nudgeNote(const EffectivePolicies& policy) {
-    if (policy.cursorNudgeDisabled()) return kManaged;
+    if (policy.cursorNudgeDisabled()) return kManagedNote;
     if (!policy.nudgeIntervalNarrowed()) return {};
     const NudgeIntervalRange range = policy.nudgeIntervalRange();
-    return std::wstring(kManaged) + L": " + std::to_wstring(range.min) + L"-" +
+    return std::wstring(kManagedNote) + L": " + std::to_wstring(range.min) + L"-" +
            std::to_wstring(range.max) + L" s";
 }
 
 std::wstring autoOffNote(const EffectivePolicies& policy) {
     if (!policy.maxSessionMinutes) return {};
-    return std::wstring(kManaged) + L": at most " + std::to_wstring(*policy.maxSessionMinutes) +
+    return std::wstring(kManagedNote) + L": at most " + std::to_wstring(*policy.maxSessionMinutes) +
            L" min";
 }
 
@@ -76,7 +75,8 @@ void HomePage::State::_syncManagedControls() {
     _manage(*_autoOff, kAutoOffRow, false, autoOffNote(policy));
     const std::optional<bool> forced = policy.startWithWindows;
     _startWithWindows->setValue(forced.value_or(_s().startWithWindows));
-    _manage(*_startWithWindows, kStartWithWindowsRow, forced.has_value(), forced ? kManaged : L"");
+    _manage(*_startWithWindows, kStartWithWindowsRow, forced.has_value(),
+            forced ? kManagedNote : L"");
 }
 
 void HomePage::State::_manage(Widget& control, int row, bool locked, const std::wstring& note) {

@@ -19,6 +19,8 @@ struct DialogAction {
     std::wstring label;
     TextStyle style;
     std::function<void()> onPressed;  // the owner decides whether the dialog closes
+    bool enabled = true;
+    std::wstring description{};  // what screen readers say besides the label; blank: nothing
 };
 
 // An alert over the page: `panel` card with an optional title, a body and a row of flat text

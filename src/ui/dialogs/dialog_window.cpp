@@ -55,6 +55,8 @@ void DialogStack::Dialog::_createActions() {
         button->onClick = [onPressed = action.onPressed] {
             if (onPressed) onPressed();
         };
+        button->setEnabled(action.enabled);
+        button->setDescription(action.description);
         _actions.push_back(std::move(button));
     }
 }
@@ -106,7 +108,9 @@ void DialogStack::Dialog::_arrange() {
 
 void DialogStack::Dialog::focusFirstControl() {
     HWND first = _content ? _content->firstControl() : nullptr;
-    if (!first && !_actions.empty()) first = _actions.front()->window();
+    for (std::size_t i = 0; !first && i < _actions.size(); ++i) {
+        if (_actions[i]->isEnabled()) first = _actions[i]->window();
+    }
     ::SetFocus(first ? first : window());
 }
 

@@ -21,6 +21,12 @@ ChoiceRow::ChoiceRow(HWND parent, std::wstring group, std::vector<Choice> choice
     }
 }
 
+std::vector<Widget*> ChoiceRow::controls() const {
+    std::vector<Widget*> controls;
+    for (const auto& button : _buttons) controls.push_back(button.get());
+    return controls;
+}
+
 int ChoiceRow::preferredWidth96(const Painter& painter) const {
     int widest = 0;
     for (const auto& button : _buttons) widest = std::max(widest, button->naturalWidth96(painter));

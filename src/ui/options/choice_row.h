@@ -32,6 +32,7 @@ public:
     HWND firstControl() const override;
 
 private:
+    std::vector<Widget*> controls() const override;
     void _choose(std::size_t index);
     // The arrow keys move the focus and the choice together, wrapping at either end.
     void _step(std::size_t from, bool forwards);

@@ -33,6 +33,12 @@ DaysRow::DaysRow(HWND parent, int firstId, std::function<bool(int)> read,
     }
 }
 
+std::vector<Widget*> DaysRow::controls() const {
+    std::vector<Widget*> controls;
+    for (const auto& box : _boxes) controls.push_back(box.get());
+    return controls;
+}
+
 int DaysRow::preferredWidth96(const Painter& painter) const {
     return static_cast<int>(painter.measure96(kLabel, form_metrics::kLabel).cx) +
            form_metrics::kLabelGap + kBoxesWidth96;
@@ -54,7 +60,7 @@ void DaysRow::paint(Painter& painter) const {
     const RECT label{_row96.left, _row96.top,
                      _row96.right - kBoxesWidth96 - form_metrics::kLabelGap,
                      _row96.top + form_metrics::kSwitchRowHeight};
-    painter.text(label, kLabel, form_metrics::kLabel, TextAlign::left, true);
+    paintLabel(painter, label, kLabel);
 }
 
 }  // namespace lumivo

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/options/form_row.h"
 #include "ui/widgets/check_box.h"
@@ -25,6 +26,8 @@ public:
     HWND firstControl() const override { return _boxes.front()->window(); }
 
 private:
+    std::vector<Widget*> controls() const override;
+
     std::function<bool(int)> _read;
     std::function<void(int, bool)> _write;
     std::array<std::unique_ptr<CheckBox>, 7> _boxes;

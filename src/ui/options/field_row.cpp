@@ -25,6 +25,12 @@ FieldRow::FieldRow(HWND parent, std::wstring label, std::vector<Field> fields)
     }
 }
 
+std::vector<Widget*> FieldRow::controls() const {
+    std::vector<Widget*> controls;
+    for (const auto& widget : _widgets) controls.push_back(widget.get());
+    return controls;
+}
+
 int FieldRow::_fieldsWidth96() const {
     int width = 0;
     for (const Field& field : _fields) width += (width ? kFieldGap96 : 0) + field.width96;
@@ -53,7 +59,7 @@ void FieldRow::paint(Painter& painter) const {
     const RECT label{_row96.left, _row96.top,
                      _row96.right - _fieldsWidth96() - form_metrics::kLabelGap,
                      _row96.top + form_metrics::kSwitchRowHeight};
-    painter.text(label, _label, form_metrics::kLabel, TextAlign::left, true);
+    paintLabel(painter, label, _label);
 }
 
 }  // namespace lumivo

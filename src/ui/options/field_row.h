@@ -33,6 +33,7 @@ public:
     HWND firstControl() const override { return _widgets.front()->edit(); }
 
 private:
+    std::vector<Widget*> controls() const override;
     int _fieldsWidth96() const;
 
     std::wstring _label;

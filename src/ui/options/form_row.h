@@ -2,9 +2,13 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 namespace lumivo {
 
 class Painter;
+class Widget;
 
 // One row of a form: a label and the control that changes one setting. Rows create their
 // controls as children of the form's window when they are made, in reading order.
@@ -20,6 +24,21 @@ public:
     virtual void paint(Painter& painter) const = 0;
     // Where Tab enters the row.
     virtual HWND firstControl() const = 0;
+
+    // An organisation's policy decides the row's setting: its controls are disabled and carry
+    // `note` as their description for screen readers, and a small line under the row's label
+    // shows it. A blank note gives the row back to the user.
+    void setManagedNote(const std::wstring& note);
+    bool isManaged() const { return !_managedNote.empty(); }
+
+protected:
+    // The controls the row is made of.
+    virtual std::vector<Widget*> controls() const = 0;
+    // The row's label in `area`, moved up over the managed line when there is one.
+    void paintLabel(Painter& painter, RECT area, const std::wstring& label) const;
+
+private:
+    std::wstring _managedNote;
 };
 
 }  // namespace lumivo

@@ -4,8 +4,10 @@
 #include <utility>
 #include <vector>
 
+#include "core/policy/managed_policies.h"
 #include "core/services/app_settings.h"
 #include "ui/brand.h"
+#include "ui/managed_note.h"
 #include "ui/options/choice_row.h"
 #include "ui/options/options_form.h"
 #include "ui/options/options_ids.h"
@@ -18,18 +20,21 @@ namespace ids = options_ids;
 OptionsDialog::OptionsDialog(DialogStack& dialogs, Services services)
     : _dialogs(dialogs),
       _services(std::move(services)),
-      _rules(dialogs, _services.settings.rules, _services.save) {}
+      _rules(dialogs, _services.settings.rules, _services.save, _services.policies) {}
 
 void OptionsDialog::open() {
     if (_openId) return;
+    const bool rulesManaged = _services.policies.effective().rulesDisabled();
     DialogSpec spec;
     spec.title = L"Options";
     spec.body = L"Changes are saved as you make them.";
+    if (rulesManaged) spec.body += std::wstring(L"\nRules: ") + kManagedNote;
     spec.bodyStyle = Brand::mono(9, Brand::muted);
     spec.content = [this](HWND dialog) { return _createForm(dialog); };
     // The rules have a dialog of their own: with them, the form would not fit the window.
-    spec.actions.push_back(
-        DialogAction{L"RULES", Brand::mono(12, Brand::accent), [this] { _rules.open(); }});
+    spec.actions.push_back(DialogAction{L"RULES", Brand::mono(12, Brand::accent),
+                                        [this] { _rules.open(); }, !rulesManaged,
+                                        rulesManaged ? kManagedNote : L""});
     spec.actions.push_back(DialogAction{L"CLOSE", Brand::mono(12, Brand::accent), [this] {
                                             if (_openId) _dialogs.close(*_openId);
                                         }});
@@ -53,10 +58,15 @@ std::unique_ptr<DialogContent> OptionsDialog::_createForm(HWND dialog) {
     sections.push_back(std::move(locked));
 
     FormSection general{L"NUDGES AND START-UP", {}};
-    general.rows.push_back(std::make_unique<SwitchRow>(
+    auto nudgeOnlyWhenIdle = std::make_unique<SwitchRow>(
         dialog, ids::kNudgeOnlyWhenIdleToggle, L"Nudge only when idle",
         [&settings] { return settings.nudgeOnlyWhenIdle; },
-        [this](bool value) { _change(&AppSettings::nudgeOnlyWhenIdle, value); }));
+        [this](bool value) { _change(&AppSettings::nudgeOnlyWhenIdle, value); });
+    // With no nudges at all, when to nudge is not the user's to choose.
+    if (_services.policies.effective().cursorNudgeDisabled()) {
+        nudgeOnlyWhenIdle->setManagedNote(kManagedNote);
+    }
+    general.rows.push_back(std::move(nudgeOnlyWhenIdle));
     general.rows.push_back(std::make_unique<SwitchRow>(
         dialog, ids::kStartHiddenToggle, L"Start hidden when Windows starts",
         [&settings] { return settings.startHidden; },

@@ -10,11 +10,13 @@
 namespace lumivo {
 
 struct AppSettings;
+class ManagedPolicies;
 
 // The Options dialog over the page: what Lumivo does while the PC is locked, nudges only while
 // the user is idle, and starting hidden in the tray with Windows. Every change is saved at
 // once; a change that cannot be saved (or written to the Run key) is undone, so that the dialog
-// always shows what is stored.
+// always shows what is stored. What the organisation's policies decide is locked, as they stand
+// when the dialog opens.
 class OptionsDialog {
 public:
     struct Services {
@@ -24,6 +26,8 @@ public:
         // Rewrites Start with Windows' Run value, if Lumivo starts with Windows at all, to
         // start hidden or not; tells the user and returns false when the registry refuses.
         std::function<bool(bool startHidden)> writeRunValue;
+        // Must outlive the dialog.
+        const ManagedPolicies& policies;
     };
 
     OptionsDialog(DialogStack& dialogs, Services services);

@@ -61,6 +61,8 @@ void OptionsForm::paint(Painter& painter) const {
 HWND OptionsForm::firstControl() const {
     for (const FormSection& section : _sections) {
         for (const auto& row : section.rows) {
+            // A locked row is not where the keyboard can start.
+            if (row->isManaged()) continue;
             if (const HWND first = row->firstControl()) return first;
         }
     }

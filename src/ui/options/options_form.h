@@ -27,6 +27,7 @@ public:
     int height96(int width96, const Painter& painter) const override;
     void place(RECT area96, UINT dpi) override;
     void paint(Painter& painter) const override;
+    // The first control of the first row the user decides; none when every row is locked.
     HWND firstControl() const override;
 
 private:

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "core/policy/managed_policies.h"
 #include "ui/brand.h"
+#include "ui/managed_note.h"
 #include "ui/options/options_form.h"
 #include "ui/options/rules_section.h"
 
@@ -13,8 +15,9 @@ UINT rulesChangedMessage() {
     return message;
 }
 
-RulesDialog::RulesDialog(DialogStack& dialogs, RuleSettings& rules, std::function<bool()> save)
-    : _dialogs(dialogs), _rules(rules), _save(std::move(save)) {}
+RulesDialog::RulesDialog(DialogStack& dialogs, RuleSettings& rules, std::function<bool()> save,
+                         const ManagedPolicies& policies)
+    : _dialogs(dialogs), _rules(rules), _save(std::move(save)), _policies(policies) {}
 
 void RulesDialog::open() {
     if (_openId) return;
@@ -22,9 +25,15 @@ void RulesDialog::open() {
     spec.title = L"Rules";
     spec.content = [this](HWND dialog) {
         const HWND program = GetAncestor(dialog, GA_ROOT);
-        return std::make_unique<OptionsForm>(ruleSections(
+        std::vector<FormSection> sections = ruleSections(
             dialog,
-            {_rules, _save, [program] { PostMessageW(program, rulesChangedMessage(), 0, 0); }}));
+            {_rules, _save, [program] { PostMessageW(program, rulesChangedMessage(), 0, 0); }});
+        if (_policies.effective().rulesDisabled()) {
+            for (FormSection& section : sections) {
+                for (const auto& row : section.rows) row->setManagedNote(kManagedNote);
+            }
+        }
+        return std::make_unique<OptionsForm>(std::move(sections));
     };
     spec.actions.push_back(DialogAction{L"CLOSE", Brand::mono(12, Brand::accent), [this] {
                                             if (_openId) _dialogs.close(*_openId);

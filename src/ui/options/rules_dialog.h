@@ -8,14 +8,18 @@
 namespace lumivo {
 
 struct RuleSettings;
+class ManagedPolicies;
 
 // The Rules dialog, opened from Options: the schedule, the programs, activity and "Only on AC
 // power". Every change is saved at once; after each saved change the program's window hears
 // rulesChangedMessage(), so that the rules are read again without waiting for their next look.
+// While the organisation's policies turn the rules off, every control is locked.
 class RulesDialog {
 public:
-    // `save` saves the settings, or tells the user and returns false.
-    RulesDialog(DialogStack& dialogs, RuleSettings& rules, std::function<bool()> save);
+    // `save` saves the settings, or tells the user and returns false. `policies` must outlive
+    // the dialog; they are read as the dialog opens.
+    RulesDialog(DialogStack& dialogs, RuleSettings& rules, std::function<bool()> save,
+                const ManagedPolicies& policies);
 
     // Opens the dialog on top of the others; while it is open already, this does nothing.
     void open();
@@ -25,6 +29,7 @@ private:
     DialogStack& _dialogs;
     RuleSettings& _rules;
     std::function<bool()> _save;
+    const ManagedPolicies& _policies;
     std::optional<DialogId> _openId;
 };
 

@@ -33,7 +33,7 @@ void SwitchRow::paint(Painter& painter) const {
     const RECT label{_row96.left, _row96.top,
                      _row96.right - form_metrics::kPillWidth - form_metrics::kLabelGap,
                      _row96.top + form_metrics::kPillHeight};
-    painter.text(label, _label, form_metrics::kLabel, TextAlign::left, true);
+    paintLabel(painter, label, _label);
 }
 
 }  // namespace lumivo

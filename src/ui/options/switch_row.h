@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/options/form_row.h"
 #include "ui/widgets/pill_toggle.h"
@@ -24,6 +25,8 @@ public:
     HWND firstControl() const override { return _pill->window(); }
 
 private:
+    std::vector<Widget*> controls() const override { return {_pill.get()}; }
+
     std::wstring _label;
     std::function<bool()> _read;
     std::function<void(bool)> _write;

@@ -35,6 +35,7 @@ LRESULT CheckBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto describe = [this] {
         return AccessibleFacts{.role = ROLE_SYSTEM_CHECKBUTTON,
                                .name = _name,
+                               .description = description(),
                                .defaultAction = _value ? L"Uncheck" : L"Check",
                                .state = _value ? STATE_SYSTEM_CHECKED : 0};
     };

@@ -43,8 +43,10 @@ int FlatButton::naturalWidth96() const {
 
 LRESULT FlatButton::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto describe = [this] {
-        return AccessibleFacts{
-            .role = ROLE_SYSTEM_PUSHBUTTON, .name = _label, .defaultAction = L"Press"};
+        return AccessibleFacts{.role = ROLE_SYSTEM_PUSHBUTTON,
+                               .name = _label,
+                               .description = description(),
+                               .defaultAction = L"Press"};
     };
     if (const auto answered = answerAccessibility(window(), message, wParam, lParam, describe,
                                                   [this] { _click(); })) {

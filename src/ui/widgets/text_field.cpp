@@ -105,8 +105,10 @@ LRESULT CALLBACK TextField::_editProc(HWND edit, UINT message, WPARAM wParam, LP
     try {
         auto* self = reinterpret_cast<TextField*>(field);
         const auto describe = [self] {
-            return AccessibleFacts{
-                .role = ROLE_SYSTEM_TEXT, .name = self->_name, .value = self->text()};
+            return AccessibleFacts{.role = ROLE_SYSTEM_TEXT,
+                                   .name = self->_name,
+                                   .description = self->description(),
+                                   .value = self->text()};
         };
         if (const auto answered =
                 answerAccessibility(edit, message, wParam, lParam, describe, {})) {

@@ -31,6 +31,7 @@ public:
     std::function<void(const std::wstring&)> onCommit;
 
 private:
+    HWND accessibleWindow() const override { return _edit; }
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     static LRESULT CALLBACK _editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR subclassId, DWORD_PTR field);
