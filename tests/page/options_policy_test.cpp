@@ -26,6 +26,9 @@ constexpr int kCloseRules = 1;  // the Rules dialog's one action
 // The small line under a row's label, in 96-DPI pixels up from the row's bottom.
 constexpr int kNoteHeight = 11;
 constexpr int kLabelGap = 8;
+// A form's section caption, above its first row.
+constexpr int kCaptionHeight = 14;
+constexpr int kCaptionGap = 4;
 
 RawPolicyValue dword(std::uint32_t value) { return {true, value, "REG_DWORD"}; }
 
@@ -36,23 +39,35 @@ RECT boundsIn(HWND parent, HWND control) {
     return bounds;
 }
 
-// The strip of a dialog's own painting where the managed line of `control`'s row goes: under
-// the label, from `left` to the control, as the dialog paints it.
-std::vector<COLORREF> noteStrip(HWND dialog, HWND control, int left) {
+// The pixels of `area` in a dialog's own painting (its card, captions and labels).
+std::vector<COLORREF> picture(HWND dialog, RECT area) {
     RECT client{};
     GetClientRect(dialog, &client);
-    const RECT row = boundsIn(dialog, control);
     const win32::UniqueDc dc(CreateCompatibleDC(nullptr));
     const win32::UniqueBitmap bitmap(CreateBitmap(client.right, client.bottom, 1, 32, nullptr));
     const HGDIOBJ previous = SelectObject(dc.get(), bitmap.get());
     SendMessageW(dialog, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
     std::vector<COLORREF> pixels;
-    for (int y = row.bottom - kNoteHeight; y < row.bottom; ++y) {
-        for (int x = left; x < row.left - kLabelGap; ++x)
-            pixels.push_back(GetPixel(dc.get(), x, y));
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) pixels.push_back(GetPixel(dc.get(), x, y));
     }
     SelectObject(dc.get(), previous);
     return pixels;
+}
+
+// Where the managed line of `control`'s row goes: under the label, from `left` to the control.
+std::vector<COLORREF> noteStrip(HWND dialog, HWND control, int left) {
+    const RECT row = boundsIn(dialog, control);
+    return picture(dialog, {left, row.bottom - kNoteHeight, row.left - kLabelGap, row.bottom});
+}
+
+// The right end of the first caption's line in the Rules dialog, above the first row's switch,
+// where a note for every rule goes.
+std::vector<COLORREF> firstCaptionEnd(HWND rules) {
+    const RECT row = boundsIn(rules, GetDlgItem(rules, rules_ids::kScheduleToggle));
+    const RECT caption{row.left, row.top - kCaptionGap - kCaptionHeight, row.right,
+                       row.top - kCaptionGap};
+    return picture(rules, caption);
 }
 
 // A screen reader's way to use a control: its default action, as a reader invokes it.
@@ -191,31 +206,26 @@ TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
     EXPECT_TRUE(unhandledErrors.empty());
 }
 
-// Rules: one row per first control, the day boxes and second fields besides.
+// Every control of the Rules dialog: each row's, the last day box and the second time field.
 constexpr int kRuleControls[] = {
     rules_ids::kScheduleToggle, rules_ids::kFirstDay,       rules_ids::kFirstDay + 6,
     rules_ids::kFromField,      rules_ids::kToField,        rules_ids::kAppsToggle,
     rules_ids::kAppsField,      rules_ids::kActivityToggle, rules_ids::kNetworkField,
     rules_ids::kCpuField,       rules_ids::kQuietField,     rules_ids::kOnlyOnAcToggle};
-constexpr int kRuleRows[] = {rules_ids::kScheduleToggle, rules_ids::kFirstDay,
-                             rules_ids::kFromField,      rules_ids::kAppsToggle,
-                             rules_ids::kAppsField,      rules_ids::kActivityToggle,
-                             rules_ids::kNetworkField,   rules_ids::kCpuField,
-                             rules_ids::kQuietField,     rules_ids::kOnlyOnAcToggle};
 
 TEST_F(OptionsPolicyTest, RulesTurnedOffWhileOptionsIsOpenOpenTheRulesLocked) {
     openFocusedPage();
     openOptions();
     openRules();
-    std::vector<std::vector<COLORREF>> unmanagedNotes;
-    for (const int id : kRuleRows)
-        unmanagedNotes.push_back(noteStrip(dialogs()[1], dialogControl(id), 0));
+    const std::vector<COLORREF> unmanagedCaption = firstCaptionEnd(dialogs()[1]);
     closeAll();
 
     openOptions();
     setPolicies({{"DisableRules", dword(1)}});
     openRules();
     const HWND rules = dialogs()[1];
+    RECT client{};
+    GetClientRect(host.get(), &client);
     for (const int id : kRuleControls) {
         SCOPED_TRACE(id);
         const HWND control = GetDlgItem(rules, id);
@@ -224,12 +234,10 @@ TEST_F(OptionsPolicyTest, RulesTurnedOffWhileOptionsIsOpenOpenTheRulesLocked) {
         const Reading reading = read(spokenBy(control));
         EXPECT_EQ(reading.description, kManaged);
         EXPECT_NE(reading.state & STATE_SYSTEM_UNAVAILABLE, 0);
+        EXPECT_LE(boundsIn(host.get(), control).bottom, client.bottom) << "still in the window";
     }
-    for (std::size_t i = 0; i < std::size(kRuleRows); ++i) {
-        SCOPED_TRACE(kRuleRows[i]);
-        EXPECT_NE(noteStrip(rules, GetDlgItem(rules, kRuleRows[i]), 0), unmanagedNotes[i])
-            << "the small line under the label";
-    }
+    EXPECT_NE(firstCaptionEnd(rules), unmanagedCaption)
+        << "the small line, said once beside the first caption for every rule";
 
     EXPECT_EQ(focusedId(), kCloseRules) << "the keyboard starts at the one control left";
     EXPECT_EQ(walk(2, false), (std::vector<int>{kCloseRules, kCloseRules}));

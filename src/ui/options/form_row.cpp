@@ -6,8 +6,9 @@
 
 namespace lumivo {
 
-void FormRow::setManagedNote(const std::wstring& note) {
+void FormRow::setManagedNote(const std::wstring& note, NoteLine line) {
     _managedNote = note;
+    _noteLine = line;
     for (Widget* control : controls()) {
         control->setEnabled(note.empty());
         control->setDescription(note);
@@ -15,7 +16,7 @@ void FormRow::setManagedNote(const std::wstring& note) {
 }
 
 void FormRow::paintLabel(Painter& painter, RECT area, const std::wstring& label) const {
-    if (!_managedNote.empty()) {
+    if (!_managedNote.empty() && _noteLine == NoteLine::underLabel) {
         const RECT line{area.left, area.bottom - form_metrics::kManagedNoteHeight, area.right,
                         area.bottom};
         area.bottom = line.top;

@@ -25,10 +25,14 @@ public:
     // Where Tab enters the row.
     virtual HWND firstControl() const = 0;
 
+    // Where a locked row's note shows: in a small line under its label, or only where its
+    // dialog says it once for all of its rows.
+    enum class NoteLine { underLabel, elsewhere };
+
     // An organisation's policy decides the row's setting: its controls are disabled and carry
-    // `note` as their description for screen readers, and a small line under the row's label
-    // shows it. A blank note gives the row back to the user.
-    void setManagedNote(const std::wstring& note);
+    // `note` as their description for screen readers, and `line` says where the eye reads it. A
+    // blank note gives the row back to the user.
+    void setManagedNote(const std::wstring& note, NoteLine line = NoteLine::underLabel);
     bool isManaged() const { return !_managedNote.empty(); }
 
 protected:
@@ -39,6 +43,7 @@ protected:
 
 private:
     std::wstring _managedNote;
+    NoteLine _noteLine = NoteLine::underLabel;
 };
 
 }  // namespace lumivo

@@ -13,6 +13,11 @@ OptionsForm::OptionsForm(std::vector<FormSection> sections) : _sections(std::mov
 
 int OptionsForm::preferredWidth96(const Painter& painter) const {
     int widest = 0;
+    if (!_note.empty() && !_sections.empty()) {
+        widest = static_cast<int>(
+            painter.measure96(_sections.front().caption, metrics::kCaption).cx +
+            metrics::kLabelGap + painter.measure96(_note, metrics::kManagedNote).cx);
+    }
     for (const FormSection& section : _sections) {
         widest = std::max<int>(widest, painter.measure96(section.caption, metrics::kCaption).cx);
         for (const auto& row : section.rows) {
@@ -52,6 +57,9 @@ int OptionsForm::_stack(RECT area96, const std::function<void(RECT)>& onCaption,
 }
 
 void OptionsForm::paint(Painter& painter) const {
+    if (!_note.empty() && !_captions.empty()) {
+        painter.text(_captions.front(), _note, metrics::kManagedNote, TextAlign::right, true);
+    }
     for (std::size_t i = 0; i < _sections.size() && i < _captions.size(); ++i) {
         painter.text(_captions[i], _sections[i].caption, metrics::kCaption, TextAlign::left, true);
         for (const auto& row : _sections[i].rows) row->paint(painter);

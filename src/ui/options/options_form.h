@@ -23,6 +23,10 @@ class OptionsForm final : public DialogContent {
 public:
     explicit OptionsForm(std::vector<FormSection> sections);
 
+    // A small line at the right of the first caption that speaks for every row, such as who
+    // decides them; blank: none.
+    void setNote(std::wstring note) { _note = std::move(note); }
+
     int preferredWidth96(const Painter& painter) const override;
     int height96(int width96, const Painter& painter) const override;
     void place(RECT area96, UINT dpi) override;
@@ -37,6 +41,7 @@ private:
                const std::function<void(FormRow&, RECT)>& onRow) const;
 
     std::vector<FormSection> _sections;
+    std::wstring _note;
     std::vector<RECT> _captions;  // where each section's caption was placed
 };
 

@@ -23,17 +23,24 @@ void RulesDialog::open() {
     if (_openId) return;
     DialogSpec spec;
     spec.title = L"Rules";
-    spec.content = [this](HWND dialog) {
+    const bool managed = _policies.effective().rulesDisabled();
+    spec.content = [this, managed](HWND dialog) {
         const HWND program = GetAncestor(dialog, GA_ROOT);
         std::vector<FormSection> sections = ruleSections(
             dialog,
             {_rules, _save, [program] { PostMessageW(program, rulesChangedMessage(), 0, 0); }});
-        if (_policies.effective().rulesDisabled()) {
+        if (managed) {
             for (FormSection& section : sections) {
-                for (const auto& row : section.rows) row->setManagedNote(kManagedNote);
+                for (const auto& row : section.rows) {
+                    row->setManagedNote(kManagedNote, FormRow::NoteLine::elsewhere);
+                }
             }
         }
-        return std::make_unique<OptionsForm>(std::move(sections));
+        auto form = std::make_unique<OptionsForm>(std::move(sections));
+        // Said once for every rule: a line under each label would not fit beside the day boxes,
+        // nor a line under the title in the window.
+        if (managed) form->setNote(kManagedNote);
+        return form;
     };
     spec.actions.push_back(DialogAction{L"CLOSE", Brand::mono(12, Brand::accent), [this] {
                                             if (_openId) _dialogs.close(*_openId);
