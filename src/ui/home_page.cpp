@@ -102,8 +102,7 @@ void HomePage::State::_initState() {
     _service.onTaskDone = [this] { _onTaskDone(); };
     // Dialogs may open from here, so only once the page has been shown.
     _scheduler.post(_whileMounted([this] { _startupSequence(); }));
-    _timer =
-        ScheduledTimer(_scheduler, _scheduler.every(std::chrono::seconds(1), [this] { _tick(); }));
+    _timer = ScheduledTimer(_scheduler, _scheduler.every(std::chrono::seconds(1), [this] { _tick(); }));
     rebuild();
 }
 
@@ -120,10 +119,10 @@ void HomePage::State::_startupSequence() {
         return;
     }
     showOnboardingDialog(*_dialogs, openUrl, _whileMounted([this] {
-        _s().onboardingSeen = true;
-        _settings.save();
-        _checkForUpdates();
-    }));
+                             _s().onboardingSeen = true;
+                             _saveSettings();
+                             _checkForUpdates();
+                         }));
 }
 
 void HomePage::State::_tick() {

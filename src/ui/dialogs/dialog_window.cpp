@@ -108,6 +108,11 @@ void DialogStack::Dialog::_arrange() {
 
 void DialogStack::Dialog::focusFirstControl() {
     HWND first = _content ? _content->firstControl() : nullptr;
+    // The chosen action, unless it is disabled: then the first one that is not.
+    if (!first && _spec.focusedAction < _actions.size() &&
+        _actions[_spec.focusedAction]->isEnabled()) {
+        first = _actions[_spec.focusedAction]->window();
+    }
     for (std::size_t i = 0; !first && i < _actions.size(); ++i) {
         if (_actions[i]->isEnabled()) first = _actions[i]->window();
     }
