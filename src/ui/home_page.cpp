@@ -125,7 +125,7 @@ void HomePage::State::_startupSequence() {
     }
     showOnboardingDialog(*_dialogs, openUrl, _whileMounted([this] {
                              _s().onboardingSeen = true;
-                             _settings.save();
+                             _saveSettings();
                              _checkForUpdates();
                          }));
 }

@@ -30,6 +30,8 @@ void showOnboardingDialog(DialogStack& dialogs, std::function<void(const std::st
         {L"GOT IT", Brand::mono(11, Brand::accent, Brand::bold),
          [&dialogs, id] { dialogs.close(*id); }},
     };
+    // Enter accepts the welcome rather than opening a web page.
+    spec.focusedAction = 2;
     *id = dialogs.open(std::move(spec), std::move(onClosed));
 }
 

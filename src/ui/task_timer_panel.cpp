@@ -138,7 +138,7 @@ void HomePage::State::_startTask() {
     // The field keeps what was typed; the timer and the setting get the clamped value.
     const std::int64_t minutes = taskMinutesFrom(win32::narrow(_taskMins->text()));
     _s().taskMinutes = minutes;
-    _settings.save();
+    if (!_saveSettings()) return;
     // Loaded now, so that the end of the timer plays at once.
     SoundService::instance().preload(_s().customSoundPath);
     _service.startTaskTimer(minutes);
@@ -167,7 +167,7 @@ void HomePage::State::_pickMusic() {
             if (alive.expired() || !copy) return;
             _s().customSoundPath = pathText(*copy);
             _s().soundEnabled = true;
-            _settings.save();
+            _saveSettings();
             rebuild();
         });
 }
@@ -176,7 +176,7 @@ void HomePage::State::_clearMusic() {
     SoundService::instance().unload(_whileMounted([this] {
         // The copy in the data folder stays; the next import replaces it.
         _s().customSoundPath.clear();
-        _settings.save();
+        _saveSettings();
         rebuild();
     }));
 }

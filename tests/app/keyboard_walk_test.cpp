@@ -106,8 +106,8 @@ TEST_F(KeyboardWalkTest, AFirstRunIsFinishedAndASessionStartedWithTheKeyboardAlo
         << "the first run welcomes the user";
     SetForegroundWindow(window);
 
-    // The welcome's actions are Privacy, Terms and GOT IT; the keyboard starts on the first.
-    ASSERT_TRUE(type({{VK_TAB}, {VK_TAB}, {VK_RETURN}}));
+    // The welcome's actions are Privacy, Terms and GOT IT; the keyboard starts on GOT IT.
+    ASSERT_TRUE(type({{VK_RETURN}}));
     ASSERT_TRUE(waitUntil([&] { return settingIs("onboarding_seen", true); }, kLimit));
     EXPECT_EQ(descendant(window, L"LumivoDialog", 0), nullptr);
 

@@ -103,6 +103,7 @@ TEST_P(SaveFailureTest, ShowsTheErrorInANoticeAndChangesNothingElse) {
     EXPECT_EQ(dialogText(dialogs()[0]), L"Could not save settings: " + win32::widen(error));
     EXPECT_EQ(engine->isOn(), GetParam().sessionRunning);
     EXPECT_EQ(page->status(), statusBefore);
+    EXPECT_EQ(engine->taskRemainingHms(), std::nullopt) << "no task runs on minutes not kept";
     EXPECT_EQ(readBytes(settingsFile()), fileBefore);
     EXPECT_TRUE(unhandledErrors.empty());
     clickDialogAction(dialogs()[0], 1);
@@ -115,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveFailure{"PowerButtonTurningOff", ids::kPowerButton, true},
                       SaveFailure{"StartWithWindows", ids::kStartWithWindowsToggle, false},
                       SaveFailure{"BatteryAutoOff", ids::kBatteryAutoOffToggle, false},
-                      SaveFailure{"TimerSound", ids::kTimerSoundToggle, false}),
+                      SaveFailure{"TimerSound", ids::kTimerSoundToggle, false},
+                      SaveFailure{"StartTask", ids::kStartTaskButton, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DataFolderTest, ADeletedFolderIsCreatedAgainByTheNextWriteOfEitherFile) {

@@ -221,8 +221,8 @@ TEST_F(PageAccessibilityTest, ADialogIsNamedByItsTitleDescribedByItsBodyAndActsW
         EXPECT_EQ(action.name, actions[number - 1]);
         EXPECT_EQ(action.defaultAction, L"Press");
         EXPECT_EQ(action.state & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE), 0);
-        // The dialog gives the keyboard to its first action.
-        EXPECT_EQ((action.state & STATE_SYSTEM_FOCUSED) != 0, number == 1);
+        // The welcome gives the keyboard to GOT IT, so that Enter accepts it.
+        EXPECT_EQ((action.state & STATE_SYSTEM_FOCUSED) != 0, number == 3);
     }
 }
 

@@ -105,7 +105,10 @@ void SoakFixture::runUntil(TimePoint end) {
     while (clock.now() < end) {
         manualTimers.advance(
             std::min<std::chrono::system_clock::duration>(end - clock.now(), kPumpEvery));
-        awake.calls.clear();  // the fake records every nudge: thousands a day
+        // The fake records every nudge and every power request: thousands a day, which would
+        // read as the program's own growth.
+        awake.calls.clear();
+        awake.requests.clear();
         drainMessages();
     }
 }

@@ -47,6 +47,7 @@ TEST_F(OnboardingDialogTest, OffersPrivacyTermsAndGotItInThatOrder) {
     EXPECT_EQ(textOf(::GetDlgItem(dialog, kPrivacy)), L"Privacy");
     EXPECT_EQ(textOf(::GetDlgItem(dialog, kTerms)), L"Terms");
     EXPECT_EQ(textOf(::GetDlgItem(dialog, kGotIt)), L"GOT IT");
+    EXPECT_EQ(::GetFocus(), ::GetDlgItem(dialog, kGotIt)) << "Enter accepts the welcome";
 }
 
 TEST_F(OnboardingDialogTest, PrivacyAndTermsOpenTheSitesPagesAndKeepTheDialogOpen) {

@@ -29,6 +29,8 @@ struct DialogSpec {
     std::wstring body;
     TextStyle bodyStyle = Brand::mono(12);
     std::vector<DialogAction> actions;
+    // The action the keyboard starts on when there is no content: the one Enter should press.
+    std::size_t focusedAction = 0;
     bool barrierDismissible = true;  // a click outside the card, or Escape, closes it
     // A progress bar in `accent` under the body, filled to this fraction; none: no bar.
     std::optional<double> progress;

@@ -106,7 +106,9 @@ void DialogStack::Dialog::_arrange() {
 
 void DialogStack::Dialog::focusFirstControl() {
     HWND first = _content ? _content->firstControl() : nullptr;
-    if (!first && !_actions.empty()) first = _actions.front()->window();
+    if (!first && _spec.focusedAction < _actions.size()) {
+        first = _actions[_spec.focusedAction]->window();
+    }
     ::SetFocus(first ? first : window());
 }
 
