@@ -102,8 +102,14 @@ void HomePage::State::_initState() {
     _service.onTaskDone = [this] { _onTaskDone(); };
     // Dialogs may open from here, so only once the page has been shown.
     _scheduler.post(_whileMounted([this] { _startupSequence(); }));
-    _timer = ScheduledTimer(_scheduler, _scheduler.every(std::chrono::seconds(1), [this] { _tick(); }));
+    _keepTicking();
     rebuild();
+}
+
+void HomePage::State::_keepTicking() {
+    if (_timer) return;
+    _timer =
+        ScheduledTimer(_scheduler, _scheduler.every(std::chrono::seconds(1), [this] { _tick(); }));
 }
 
 std::function<void()> HomePage::State::_whileMounted(std::function<void()> action) {
@@ -129,11 +135,18 @@ void HomePage::State::_tick() {
     _service.pollTaskTimer();
     // Nothing of a page hidden in the tray can be seen, and refreshing it every second was most
     // of what the program cost while it waited; the shell refreshes it as it shows it again.
-    if (!IsWindowVisible(_window.get())) return;
-    refresh();
+    if (IsWindowVisible(_window.get())) {
+        refresh();
+        return;
+    }
+    // Hidden with no countdown to watch, waking every second would be all the program does
+    // while it waits: the tick stops until the page is refreshed for showing.
+    if (!_service.taskEndsAt()) _timer.reset();
 }
 
 void HomePage::State::refresh() {
+    // Before the window shows (the shell refreshes the page as it is about to appear).
+    _keepTicking();
     const auto remaining = _service.taskRemainingHms();
     _power = currentPowerLine();
     if (_service.isOn()) _status = _service.buildStatus();

@@ -36,8 +36,9 @@ public:
     HWND window() const;
 
     // Brings every control and text in line with the engine, the settings and the power source
-    // and repaints. While the page is hidden its timer leaves it as it was, so the shell calls
-    // this as it shows the window, and after it switched the engine from the tray or the hotkey.
+    // and repaints. While the page is hidden its timer leaves it as it was (and stops when no task
+    // countdown runs), so the shell calls this as it shows the window, and after it switched the
+    // engine from the tray or the hotkey.
     void rebuild();
 
     // The organisation's policies changed: start with Windows is forced to the new policy, the

@@ -39,7 +39,7 @@ public:
 
     HWND window() const { return _window.get(); }
     void rebuild();
-    // rebuild() after reading the power, status and task lines afresh.
+    // rebuild() after reading the power, status and task lines afresh; the tick runs again.
     void refresh();
     bool handleDialogMessage(MSG& message);
     void focusFirstControl();
@@ -81,6 +81,8 @@ private:
     void _initState();
     void _startupSequence();
     void _tick();
+    // Starts the one-second tick unless it runs.
+    void _keepTicking();
     void _togglePower();
     // Saves the settings; a failure is shown in a notice and yields false.
     bool _saveSettings();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "support/engine_fixture.h"
 #include "support/fake_rule_sensors.h"
@@ -87,7 +88,7 @@ TEST_F(AutomaticSessionsTest, AProgramHoldsItsSessionWhileItRuns) {
     EXPECT_FALSE(engine.isOn());
 
     sensors.processes = {"System", "obs64.exe"};
-    timers.advance(AutomaticSessions::kSamplePeriod);
+    timers.advance(AutomaticSessions::kProgramsPeriod);
     ASSERT_TRUE(engine.isOn());
     EXPECT_EQ(engine.origin().reason, "while obs64.exe runs");
     EXPECT_EQ(engine.buildStatus(), "ON - Awake 00:00:00 - obs64.exe");
@@ -97,7 +98,7 @@ TEST_F(AutomaticSessionsTest, AProgramHoldsItsSessionWhileItRuns) {
     EXPECT_EQ(sessionsEnded, 0);
 
     sensors.processes = {"System"};
-    timers.advance(AutomaticSessions::kSamplePeriod);
+    timers.advance(AutomaticSessions::kProgramsPeriod);
     EXPECT_FALSE(engine.isOn());
     EXPECT_EQ(lastStatus(), "OFF - rule ended");
     EXPECT_EQ(sensors.counterReads, 0) << "activity is not watched for a program rule";
@@ -122,7 +123,7 @@ TEST_F(AutomaticSessionsTest, TheUserWinsOverARuleThatHolds) {
     engine.turnOff();
 
     sensors.processes = {"obs64.exe"};
-    timers.advance(AutomaticSessions::kSamplePeriod);
+    timers.advance(AutomaticSessions::kProgramsPeriod);
     EXPECT_TRUE(engine.isOn()) << "once it stopped holding, the rule may act again";
     EXPECT_EQ(started.size(), 2u);
 }
@@ -138,7 +139,7 @@ TEST_F(AutomaticSessionsTest, ASystemThatCannotBeReadChangesNothing) {
     EXPECT_TRUE(engine.isOn());
     sensors.fail = false;
     sensors.processes = {};
-    timers.advance(AutomaticSessions::kSamplePeriod);
+    timers.advance(AutomaticSessions::kProgramsPeriod);
     EXPECT_FALSE(engine.isOn());
 }
 
@@ -148,10 +149,10 @@ TEST_F(AutomaticSessionsTest, TrafficStartsASessionThatOutlastsItByTheQuietPerio
     std::uint64_t octets = 0;
     std::chrono::milliseconds uptime = 0ms;
     const auto everySample = [&](std::uint64_t bytes) {
-        uptime += AutomaticSessions::kSamplePeriod;
+        uptime += AutomaticSessions::kActivityPeriod;
         octets += bytes;
         sensors.counters = {uptime, {{1, octets}}, CpuTimes{}};
-        timers.advance(AutomaticSessions::kSamplePeriod);
+        timers.advance(AutomaticSessions::kActivityPeriod);
     };
     sensors.counters = {uptime, {{1, octets}}, CpuTimes{}};
     rules.evaluateNow();
@@ -159,11 +160,119 @@ TEST_F(AutomaticSessionsTest, TrafficStartsASessionThatOutlastsItByTheQuietPerio
     ASSERT_TRUE(engine.isOn());
     EXPECT_EQ(engine.origin().reason, "network busy");
     EXPECT_EQ(engine.buildStatus(), "ON - Awake 00:00:00 - activity");
-    for (int i = 0; i < 11; ++i) everySample(0);
-    EXPECT_TRUE(engine.isOn()) << "55 s into a quiet period of a minute";
+    everySample(0);
+    EXPECT_TRUE(engine.isOn()) << "30 s into a quiet period of a minute";
     everySample(0);
     EXPECT_FALSE(engine.isOn());
     EXPECT_EQ(sensors.processReads, 0);
+}
+
+TEST_F(AutomaticSessionsTest, EachSensorIsReadOnlyAsOftenAsItsRuleNeeds) {
+    const auto allThree = [](RuleSettings& r) {
+        r.scheduleEnabled = true;
+        r.scheduleDays = {};
+        r.appsEnabled = true;
+        r.apps = {"obs64.exe"};
+        r.activityEnabled = true;
+    };
+    const struct {
+        const char* what;
+        std::function<void(RuleSettings&)> rules;
+        bool onAc;
+        int processReads;  // over two minutes, the look at the start included
+        int counterReads;
+        bool watching;  // a timer is left running
+    } cases[] = {
+        {"programs alone", [](RuleSettings& r) { r.appsEnabled = true, r.apps = {"vlc"}; }, true,
+         13, 0, true},
+        {"activity alone", [](RuleSettings& r) { r.activityEnabled = true; }, true, 0, 5, true},
+        {"all three: the turns of the minute read nothing more", allThree, true, 13, 5, true},
+        {"a program list of blanks cannot hold",
+         [](RuleSettings& r) {
+             r.appsEnabled = true, r.apps = {" ", ""};
+         },
+         true, 0, 0, false},
+        {"two thresholds of zero cannot hold",
+         [](RuleSettings& r) {
+             r.activityEnabled = true;
+             r.networkKilobytesPerSecond = 0;
+             r.cpuPercent = 0;
+         },
+         true, 0, 0, false},
+        {"on battery under only on AC power",
+         [&](RuleSettings& r) {
+             allThree(r);
+             r.onlyOnAc = true;
+         },
+         false, 0, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ruleSettings() = {};
+        c.rules(ruleSettings());
+        sensors = FakeRuleSensors{};
+        sensors.onAc = c.onAc;
+        sensors.counters = {1s, {{1, 0}}, CpuTimes{}};
+        rules.evaluateNow();
+        timers.advance(2min);
+        EXPECT_EQ(sensors.processReads, c.processReads);
+        EXPECT_EQ(sensors.counterReads, c.counterReads);
+        EXPECT_EQ(timers.activeTimers() > 0, c.watching);
+        EXPECT_FALSE(engine.isOn());
+    }
+}
+
+// Whenever in the period a program starts, and whatever else wakes the rules in between, the
+// next read of the process list sees it.
+TEST_F(AutomaticSessionsTest, AProgramIsNoticedWithinItsPeriodOfStarting) {
+    const struct {
+        std::chrono::milliseconds startsAfter;  // after the look at the start
+        bool withSchedule;                      // turns of the minute in between
+    } cases[] = {{0ms, false}, {1ms, false}, {4s, false}, {9999ms, false},
+                 {10s, false}, {29s, true},  {30s, true}, {31s, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.startsAfter.count() << " ms, schedule " << c.withSchedule);
+        ruleSettings() = {.scheduleEnabled = c.withSchedule,
+                          .scheduleDays = {},
+                          .appsEnabled = true,
+                          .apps = {"obs64.exe"}};
+        sensors.processes = {};
+        rules.evaluateNow();
+        timers.advance(c.startsAfter);
+        ASSERT_FALSE(engine.isOn());
+        sensors.processes = {"obs64.exe"};
+        timers.advance(AutomaticSessions::kProgramsPeriod);
+        EXPECT_TRUE(engine.isOn());
+        sensors.processes = {};
+        timers.advance(AutomaticSessions::kProgramsPeriod);
+        EXPECT_FALSE(engine.isOn()) << "and its end within the period too";
+    }
+}
+
+// Programs are read more often than activity; a look for programs alone must not take the
+// missing activity reading for a quiet one.
+TEST_F(AutomaticSessionsTest, BetweenActivityReadingsTheLatestOneStands) {
+    ruleSettings().appsEnabled = true;
+    ruleSettings().apps = {"obs64.exe"};
+    ruleSettings().activityEnabled = true;
+    ruleSettings().quietMinutes = 0;
+    sensors.counters = {0s, {{1, 0}}, CpuTimes{}};
+    rules.evaluateNow();
+    sensors.counters = {AutomaticSessions::kActivityPeriod, {{1, 100'000'000}}, CpuTimes{}};
+    timers.advance(AutomaticSessions::kActivityPeriod);
+    ASSERT_TRUE(engine.isOn());
+    EXPECT_EQ(engine.origin().source, SessionSource::activity);
+    const int countersRead = sensors.counterReads;
+
+    timers.advance(AutomaticSessions::kActivityPeriod - 1s);
+    EXPECT_TRUE(engine.isOn()) << "still busy as far as anyone measured";
+    EXPECT_EQ(sensors.counterReads, countersRead);
+    EXPECT_EQ(sessionsEnded, 0);
+
+    sensors.counters = {2 * AutomaticSessions::kActivityPeriod, {{1, 100'000'000}}, CpuTimes{}};
+    timers.advance(1s);
+    EXPECT_FALSE(engine.isOn()) << "the next reading shows no traffic";
 }
 
 TEST_F(AutomaticSessionsTest, RulesTurnedOffEndTheirSessionAndTheWatching) {

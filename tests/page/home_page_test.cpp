@@ -115,6 +115,23 @@ TEST_F(HomePageTest, AHiddenPageStandsStillUntilItIsRebuiltForShowing) {
     EXPECT_EQ(page->status(), "ON - Awake 00:00:08");
 }
 
+TEST_F(HomePageTest, HiddenWithNoCountdownThePageSleepsUntilItIsShownAgain) {
+    openPage();
+    const std::size_t withTick = timers.activeTimers();
+    ShowWindow(host.get(), SW_HIDE);
+    timers.advance(1s);
+    EXPECT_EQ(timers.activeTimers(), withTick - 1) << "nothing to count down, nothing to show";
+    timers.advance(1min);
+    EXPECT_EQ(timers.activeTimers(), withTick - 1);
+
+    page->rebuild();  // as the shell does before the window appears
+    ShowWindow(host.get(), SW_SHOW);
+    EXPECT_EQ(timers.activeTimers(), withTick);
+    engine->turnOn(0);
+    timers.advance(2s);
+    EXPECT_EQ(page->status(), "ON - Awake 00:00:02") << "the shown page ticks again";
+}
+
 TEST_F(HomePageTest, BatteryToggleSavesThresholdAndHoursAndEnablesBelowPercent) {
     openPage();
     EXPECT_FALSE(enabled(ids::kBatteryPercentField));

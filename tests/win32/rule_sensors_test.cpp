@@ -25,12 +25,26 @@ std::string ownExecutableName() {
     return lower(std::filesystem::path(path).filename().string());
 }
 
+// From a buffer far too small for one record up to the usual one: the list is read whole
+// however often the buffer has to grow.
 TEST(RuleSensors, TheProcessListHoldsThisProgramByItsFileName) {
-    const auto names = runningProcessNames();
-    ASSERT_FALSE(names.empty());
-    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& name) {
-        return lower(name) == ownExecutableName();
-    }));
+    const std::size_t firstBuffers[] = {0, 1, 200, 64 * 1024};
+    std::size_t previousCount = 0;
+    for (const std::size_t bytes : firstBuffers) {
+        SCOPED_TRACE(bytes);
+        const auto names = runningProcessNames(bytes);
+        ASSERT_FALSE(names.empty());
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& name) {
+            return lower(name) == ownExecutableName();
+        }));
+        EXPECT_TRUE(std::none_of(names.begin(), names.end(),
+                                 [](const std::string& name) { return name.empty(); }));
+        if (previousCount > 0) {
+            // Other programs may start or end meanwhile, not dozens of them.
+            EXPECT_NEAR(static_cast<double>(names.size()), static_cast<double>(previousCount), 5);
+        }
+        previousCount = names.size();
+    }
 }
 
 TEST(RuleSensors, ListingProcessesKeepsNoHandle) {

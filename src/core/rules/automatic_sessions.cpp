@@ -35,8 +35,9 @@ AutomaticSessions::AutomaticSessions(const SettingsService& settings, LumivoServ
 
 void AutomaticSessions::evaluateNow() {
     _next.reset();
-    _evaluate();
-    _planNext();
+    _untilPrograms = milliseconds::zero();
+    _untilActivity = milliseconds::zero();
+    _look(milliseconds::zero());
 }
 
 void AutomaticSessions::sessionEnded() {
@@ -50,33 +51,62 @@ RuleSettings AutomaticSessions::_rules() const {
     return _settings.settings.rules;
 }
 
-void AutomaticSessions::_planNext() {
-    const RuleSettings rules = _rules();
-    if (!rules.anyEnabled()) return;
-    const milliseconds delay = rules.appsEnabled || rules.activityEnabled
-                                   ? milliseconds(kSamplePeriod)
-                                   : untilNextMinute(_clock.now());
-    _next = ScheduledTimer(_scheduler, _scheduler.after(delay, [this] {
-        _evaluate();
-        _planNext();
-    }));
+// One wake-up: the sensors whose period ran out in the elapsed time are read, the rules are
+// evaluated, and the next wake-up is planned.
+void AutomaticSessions::_look(milliseconds elapsed) {
+    const auto due = [elapsed](milliseconds& until, milliseconds period) {
+        until -= elapsed;
+        if (until > milliseconds::zero()) return false;
+        until = period;
+        return true;
+    };
+    Reads reads;
+    reads.programs = due(_untilPrograms, kProgramsPeriod);
+    reads.activity = due(_untilActivity, kActivityPeriod);
+    _evaluate(reads);
+    _planNext();
 }
 
-void AutomaticSessions::_evaluate() {
+void AutomaticSessions::_planNext() {
+    const RuleSettings rules = _rules();
+    std::optional<milliseconds> delay;
+    const auto sooner = [&delay](milliseconds candidate) {
+        if (!delay || candidate < *delay) delay = candidate;
+    };
+    if (rules.scheduleEnabled) sooner(untilNextMinute(_clock.now()));
+    if (rules.appsEnabled && watchesPrograms(rules)) sooner(_untilPrograms);
+    if (rules.activityEnabled && watchesActivity(rules)) sooner(_untilActivity);
+    if (!delay) return;
+    _next = ScheduledTimer(_scheduler,
+                           _scheduler.after(*delay, [this, elapsed = *delay] { _look(elapsed); }));
+}
+
+void AutomaticSessions::_evaluate(Reads reads) {
     const RuleSettings rules = _rules();
     RuleSample sample;
     sample.now = _clock.now();
     sample.local = localTimeOf(sample.now).value_or(LocalTime{});
-    if (!rules.activityEnabled) _meter.reset();
     try {
         if (rules.onlyOnAc) sample.onAc = _sensors.onAcPower();
-        if (rules.appsEnabled) sample.processes = _sensors.runningProcessNames();
-        if (rules.activityEnabled) sample.activity = _meter.add(_sensors.activityCounters());
+        // On battery under "only on AC power" no rule holds, so nothing else is worth reading.
+        const bool programsMayHold = rules.appsEnabled && watchesPrograms(rules) && sample.onAc;
+        const bool activityMayHold = rules.activityEnabled && watchesActivity(rules) && sample.onAc;
+        if (!programsMayHold) {
+            _programs.clear();
+        } else if (reads.programs) {
+            _programs = _sensors.runningProcessNames();
+        }
+        if (!activityMayHold) {
+            _meter.reset();
+        } else if (reads.activity) {
+            sample.activity = _meter.add(_sensors.activityCounters());
+        }
     } catch (const std::runtime_error&) {
         // Half a picture of the system could end a session that should go on: keep everything
         // as it is, and look again next time.
         return;
     }
+    sample.processes = _programs;
     const RuleOutcome outcome =
         evaluateRules(rules, sample, _memory, {_engine.isOn(), _engine.origin().source});
     _memory = outcome.memory;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "core/policy/managed_policies.h"
 #include "core/ports/clock.h"
@@ -14,12 +17,16 @@ namespace lumivo {
 class LumivoService;
 class SettingsService;
 
-// Starts and ends sessions as the rules in the settings say. Looks at the system only as often
-// as the enabled rules need: every few seconds for programs and activity, once a minute for a
-// schedule alone, never while every rule is off.
+// Starts and ends sessions as the rules in the settings say. Reads each part of the system only
+// as often as its rule needs, and only while that rule is on and could hold: the process list
+// every few seconds, the activity counters every half minute (the rule's quiet period is
+// minutes), the schedule as each minute turns; nothing while every rule is off.
 class AutomaticSessions {
 public:
-    static constexpr std::chrono::seconds kSamplePeriod{5};
+    // How long a program that starts or ends may go unnoticed.
+    static constexpr std::chrono::seconds kProgramsPeriod{10};
+    // The interval each activity rate is measured over.
+    static constexpr std::chrono::seconds kActivityPeriod{30};
 
     // Under the organisation's policies (which must outlive this) every rule may be off.
     AutomaticSessions(const SettingsService& settings, LumivoService& engine, Scheduler& scheduler,
@@ -39,8 +46,15 @@ public:
     std::function<void(const SessionOrigin&)> onSessionStarted;
 
 private:
+    // Which sensors a look reads.
+    struct Reads {
+        bool programs = false;
+        bool activity = false;
+    };
+
     RuleSettings _rules() const;
-    void _evaluate();
+    void _look(std::chrono::milliseconds elapsed);
+    void _evaluate(Reads reads);
     void _planNext();
     void _apply(const RuleOutcome& outcome);
     void _start(const SessionOrigin& origin);
@@ -53,6 +67,10 @@ private:
     RuleSensors& _sensors;
     const ManagedPolicies& _policies;
     ActivityMeter _meter;
+    std::vector<std::string> _programs;  // from the latest process list
+    // Until each sensor is read again; zero or less means at the next look.
+    std::chrono::milliseconds _untilPrograms{0};
+    std::chrono::milliseconds _untilActivity{0};
     RuleMemory _memory;
     ScheduledTimer _next;
     bool _ending = false;

@@ -65,9 +65,7 @@ std::optional<std::string> runningListedApp(const RuleSettings& settings,
 }
 
 // Whether the last interval was busy, and with what.
-std::optional<std::string> busyWith(const RuleSettings& settings, const RuleSample& sample) {
-    if (!sample.activity) return std::nullopt;
-    const ActivityRates& rates = *sample.activity;
+std::optional<std::string> busyWith(const RuleSettings& settings, const ActivityRates& rates) {
     if (settings.networkKilobytesPerSecond > 0 &&
         rates.networkKilobytesPerSecond > static_cast<double>(settings.networkKilobytesPerSecond))
         return "network busy";
@@ -80,20 +78,29 @@ void noteActivity(const RuleSettings& settings, const RuleSample& sample, RuleMe
     if (!settings.activityEnabled) {
         memory.lastBusy.reset();
         memory.busyReason.clear();
+        memory.busy = false;
         return;
     }
     // A clock set back must not stretch the quiet period by the amount it went back.
     if (memory.lastBusy && sample.now < *memory.lastBusy) memory.lastBusy = sample.now;
-    if (auto reason = busyWith(settings, sample)) {
+    // On battery nothing is measured for a rule that may not hold there, so a measurement
+    // from before must not carry over to the return of AC power.
+    if (settings.onlyOnAc && !sample.onAc) memory.busy = false;
+    if (!sample.activity) return;
+    auto reason = busyWith(settings, *sample.activity);
+    memory.busy = reason.has_value();
+    if (reason) {
         memory.lastBusy = sample.now;
         memory.busyReason = std::move(*reason);
     }
 }
 
+// Busy at the latest measurement, however long ago that was, or quiet for less than the quiet
+// period since the last busy one.
 bool activityHolds(const RuleSettings& settings, const RuleSample& sample,
                    const RuleMemory& memory) {
     if (!settings.activityEnabled || !memory.lastBusy) return false;
-    if (*memory.lastBusy == sample.now) return true;
+    if (memory.busy) return true;
     return sample.now - *memory.lastBusy < std::chrono::minutes(settings.quietMinutes);
 }
 
@@ -132,6 +139,15 @@ RuleAction actionFor(const std::optional<SessionOrigin>& origin, const RunningSe
 }
 
 }  // namespace
+
+bool watchesPrograms(const RuleSettings& settings) {
+    return std::any_of(settings.apps.begin(), settings.apps.end(),
+                       [](const std::string& listed) { return !programName(listed).empty(); });
+}
+
+bool watchesActivity(const RuleSettings& settings) {
+    return settings.networkKilobytesPerSecond > 0 || settings.cpuPercent > 0;
+}
 
 bool isRuleSource(SessionSource source) {
     return source == SessionSource::schedule || source == SessionSource::app ||

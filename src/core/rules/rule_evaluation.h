@@ -23,8 +23,10 @@ struct RuleSample {
     TimePoint now{};    // quiet periods run on elapsed time, untouched by daylight saving time
     LocalTime local{};  // the schedule runs on the wall clock
     bool onAc = true;
-    std::vector<std::string> processes{};     // names of the running programs ("obs64.exe")
-    std::optional<ActivityRates> activity{};  // none until there are two samples to compare
+    std::vector<std::string> processes{};  // names of the running programs ("obs64.exe")
+    // None when activity was not measured this time (nor before: two readings make a rate); the
+    // latest measurement then stands.
+    std::optional<ActivityRates> activity{};
 };
 
 // What one evaluation hands to the next.
@@ -33,6 +35,7 @@ struct RuleMemory {
 
     std::optional<TimePoint> lastBusy{};  // the last sample above an activity threshold
     std::string busyReason{};             // what was busy then
+    bool busy = false;                    // the latest activity sample was that one
     Sources holding{};                    // the rules that held, whether silenced or not
     Sources silenced{};                   // held when the user turned Lumivo off
 
@@ -72,5 +75,10 @@ RuleMemory silenceHoldingRules(RuleMemory memory);
 
 // Schedule, app and activity sessions belong to the rules; the others to the user.
 bool isRuleSource(SessionSource source);
+
+// Whether the program rule names any program, and whether the activity rule watches any
+// threshold: a rule that is on but can never hold needs nothing read from the system.
+bool watchesPrograms(const RuleSettings& settings);
+bool watchesActivity(const RuleSettings& settings);
 
 }  // namespace lumivo
