@@ -130,6 +130,26 @@ ButtonLook Palette::buttonLook(const ButtonLook& look, bool enabled, bool highli
     return adapted;
 }
 
+std::uint32_t Palette::disabledInk(std::uint32_t argb) const {
+    if (grayText) return (argb & kAlpha) | (*grayText & kRgb);
+    return mixArgb(panel, argb, disabledOpacity / 255.0);
+}
+
+std::uint32_t Palette::disabledFill(std::uint32_t argb) const {
+    if (highContrast) return (argb & kAlpha) | (panel & kRgb);
+    return mixArgb(panel, argb, disabledOpacity / 255.0);
+}
+
+std::uint32_t mixArgb(std::uint32_t from, std::uint32_t to, double t) {
+    std::uint32_t mixed = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        const double a = (from >> shift) & 0xFF;
+        const double b = (to >> shift) & 0xFF;
+        mixed |= static_cast<std::uint32_t>(a + (b - a) * t + 0.5) << shift;
+    }
+    return mixed;
+}
+
 const Palette& Palette::active() { return activePalette(); }
 
 bool Palette::refresh() {

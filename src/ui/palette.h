@@ -19,6 +19,9 @@ struct SystemColorSource {
     static SystemColorSource system();
 };
 
+// The colour `t` of the way (0 to 1) from `from` to `to`, each channel of ARGB alike.
+std::uint32_t mixArgb(std::uint32_t from, std::uint32_t to, double t);
+
 // The colours everything is painted in, by role, as opaque ARGB values. Styles and looks name
 // the brand's colours (Brand::*); the painter paints each in the active palette's colour of the
 // same role, so one choice recolours the page, its controls and its dialogs: the brand's own, or
@@ -47,6 +50,12 @@ struct Palette {
     std::uint32_t resolve(std::uint32_t argb) const;
     // How a button looks in this palette, enabled or not, focused or pressed or not.
     ButtonLook buttonLook(const ButtonLook& look, bool enabled, bool highlighted) const;
+    // A line, text or knob of a disabled control: faded into the panel as far as a disabled
+    // label is, or in high contrast the system's gray text.
+    std::uint32_t disabledInk(std::uint32_t argb) const;
+    // The face of a disabled control: faded the same way, or in high contrast the panel, on
+    // which gray text shows.
+    std::uint32_t disabledFill(std::uint32_t argb) const;
 
     static Palette brand();
     static Palette highContrastFrom(const std::function<COLORREF(int)>& color);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <vector>
 
+#include "support/fake_system_colors.h"
 #include "ui/brand.h"
 #include "ui/ui_fixture.h"
 #include "win32/message_pump.h"
@@ -78,6 +79,23 @@ TEST_F(PillToggleTest, DrawsTheOffAndOnLooks) {
     ASSERT_TRUE(pumpUntil([&] { return showsOn(); }));
     EXPECT_EQ(pixel({32, 0}), Brand::pillOnBorder & 0xFFFFFF);
     EXPECT_EQ(pixel(kKnobAtOff), Brand::accent & 0xFFFFFF) << "the knob has left";
+}
+
+TEST_F(PillToggleTest, ALockedPillDoesNotLookLikeOneAClickWouldFlip) {
+    pill.setEnabled(false);
+    EXPECT_FALSE(isNear(pixel(kKnobAtOff), kWhite, 60)) << std::hex << pixel(kKnobAtOff);
+    EXPECT_FALSE(isNear(pixel(kTrack), Brand::pillOffTrack, 60)) << std::hex << pixel(kTrack);
+
+    testing::FakeSystemColors system;
+    system.highContrast = true;
+    ASSERT_TRUE(Palette::refresh());
+    ::RedrawWindow(pill.window(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(isNear(pixel(kKnobAtOff), system[COLOR_GRAYTEXT], 2))
+        << "the system's gray text: " << std::hex << pixel(kKnobAtOff);
+
+    pill.setEnabled(true);
+    EXPECT_TRUE(isNear(pixel(kKnobAtOff), system[COLOR_WINDOWTEXT], 2))
+        << "unlocked again: " << std::hex << pixel(kKnobAtOff);
 }
 
 TEST_F(PillToggleTest, SetValueAnimatesForAbout160msAndEndsExactlyInTheNewState) {

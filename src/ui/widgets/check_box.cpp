@@ -3,6 +3,7 @@
 #include "ui/accessibility/accessible_object.h"
 #include "ui/brand.h"
 #include "ui/painter.h"
+#include "ui/palette.h"
 #include "win32/window_class.h"
 
 namespace lumivo {
@@ -84,13 +85,24 @@ void CheckBox::paint(HDC dc) {
     const int saved = ::SaveDC(dc);
     useParentCoordinates(dc);
     Painter painter(dc, dpi());
+    // A locked box must not look like one a click would tick.
+    const Palette& palette = Palette::active();
+    const bool enabled = isEnabled();
+    const auto ink = [&](std::uint32_t color) {
+        return enabled ? color : palette.disabledInk(color);
+    };
+    const auto fill = [&](std::uint32_t color) {
+        return enabled ? color : palette.disabledFill(color);
+    };
     const RECT box = bounds96();
     if (_value) {
-        painter.roundRect(box, kRadius96, Brand::accent, Brand::pillOnBorder);
+        painter.roundRect(box, kRadius96, fill(Brand::accent), ink(Brand::pillOnBorder));
     } else {
-        painter.roundRect(box, kRadius96, Brand::panel, Brand::border);
+        painter.roundRect(box, kRadius96, fill(Brand::panel), ink(Brand::border));
     }
-    painter.text(box, _label, _value ? kTickedLabel : kClearLabel, TextAlign::center);
+    TextStyle label = _value ? kTickedLabel : kClearLabel;
+    label.color = ink(label.color);
+    painter.text(box, _label, label, TextAlign::center);
     if (::GetFocus() == window() && showsFocusCues()) {
         const RECT cue{box.left + kFocusInset96, box.top + kFocusInset96, box.right - kFocusInset96,
                        box.bottom - kFocusInset96};

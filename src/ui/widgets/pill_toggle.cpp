@@ -29,16 +29,6 @@ constexpr int kFocusHalo96 = 2;
 
 constexpr TextStyle kLabel = Brand::mono(10, {}, Brand::bold);
 
-std::uint32_t mix(std::uint32_t from, std::uint32_t to, double t) {
-    std::uint32_t mixed = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const double a = (from >> shift) & 0xFF;
-        const double b = (to >> shift) & 0xFF;
-        mixed |= static_cast<std::uint32_t>(a + (b - a) * t + 0.5) << shift;
-    }
-    return mixed;
-}
-
 RECT offset(RECT r, int dx, int dy) {
     return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
@@ -155,10 +145,18 @@ void PillToggle::paint(HDC dc) {
     useParentCoordinates(dc);
     Painter painter(dc, dpi());
     const Palette& palette = Palette::active();
+    // A locked switch must not look like one a click would flip.
+    const bool enabled = isEnabled();
+    const auto ink = [&](std::uint32_t color) {
+        return enabled ? color : palette.disabledInk(color);
+    };
+    const auto fill = [&](std::uint32_t color) {
+        return enabled ? color : palette.disabledFill(color);
+    };
     const RECT bounds = bounds96();
     const RECT pill{bounds.left, bounds.top, bounds.left + kWidth96, bounds.top + kHeight96};
-    painter.roundRect(pill, kRadius96, mix(palette.pillOffTrack, palette.accent, _knob),
-                      mix(palette.pillOffBorder, palette.pillOnBorder, _knob));
+    painter.roundRect(pill, kRadius96, fill(mixArgb(palette.pillOffTrack, palette.accent, _knob)),
+                      ink(mixArgb(palette.pillOffBorder, palette.pillOnBorder, _knob)));
 
     // The label names the state shown; only the colours and the knob travel.
     const int knobLeft = pill.left + kKnobInset96 + static_cast<int>(kKnobTravel96 * _knob + 0.5);
@@ -166,20 +164,20 @@ void PillToggle::paint(HDC dc) {
                     pill.top + kKnobInset96 + kKnob96};
     if (_value) {
         painter.text({pill.left, pill.top, pill.right - kKnob96 - kKnobInset96, pill.bottom}, L"ON",
-                     labelIn(palette.pillOnText), TextAlign::center);
+                     labelIn(ink(palette.pillOnText)), TextAlign::center);
     } else {
         painter.text({pill.left + kKnob96 + kKnobInset96, pill.top, pill.right, pill.bottom},
-                     L"OFF", labelIn(palette.pillOffText), TextAlign::center);
+                     L"OFF", labelIn(ink(palette.pillOffText)), TextAlign::center);
     }
 
     if (::GetFocus() == window() && showsFocusCues()) {
         painter.roundRect(inflate(knob, kFocusHalo96), kKnob96,
-                          mix(palette.focusHaloOff, palette.focusHaloOn, _knob), std::nullopt);
+                          mixArgb(palette.focusHaloOff, palette.focusHaloOn, _knob), std::nullopt);
     }
     painter.roundRect(offset(inflate(knob, 1), 0, 1), kKnob96, palette.knobShadowOuter,
                       std::nullopt);
     painter.roundRect(offset(knob, 0, 1), kKnob96, palette.knobShadowInner, std::nullopt);
-    painter.roundRect(knob, kKnob96, mix(palette.pillKnobOff, palette.pillKnobOn, _knob),
+    painter.roundRect(knob, kKnob96, ink(mixArgb(palette.pillKnobOff, palette.pillKnobOn, _knob)),
                       std::nullopt);
     ::RestoreDC(dc, saved);
 }
