@@ -130,12 +130,14 @@ ButtonLook Palette::buttonLook(const ButtonLook& look, bool enabled, bool highli
     return adapted;
 }
 
-std::uint32_t Palette::disabledInk(std::uint32_t argb) const {
+std::uint32_t Palette::ink(std::uint32_t argb, bool enabled) const {
+    if (enabled) return argb;
     if (grayText) return (argb & kAlpha) | (*grayText & kRgb);
     return mixArgb(panel, argb, disabledOpacity / 255.0);
 }
 
-std::uint32_t Palette::disabledFill(std::uint32_t argb) const {
+std::uint32_t Palette::face(std::uint32_t argb, bool enabled) const {
+    if (enabled) return argb;
     if (highContrast) return (argb & kAlpha) | (panel & kRgb);
     return mixArgb(panel, argb, disabledOpacity / 255.0);
 }

@@ -50,12 +50,12 @@ struct Palette {
     std::uint32_t resolve(std::uint32_t argb) const;
     // How a button looks in this palette, enabled or not, focused or pressed or not.
     ButtonLook buttonLook(const ButtonLook& look, bool enabled, bool highlighted) const;
-    // A line, text or knob of a disabled control: faded into the panel as far as a disabled
-    // label is, or in high contrast the system's gray text.
-    std::uint32_t disabledInk(std::uint32_t argb) const;
-    // The face of a disabled control: faded the same way, or in high contrast the panel, on
-    // which gray text shows.
-    std::uint32_t disabledFill(std::uint32_t argb) const;
+    // A line, text or knob of a control as it shows enabled or not: when disabled, faded into
+    // the panel as far as a disabled label is, or in high contrast the system's gray text.
+    std::uint32_t ink(std::uint32_t argb, bool enabled) const;
+    // The face of a control as it shows enabled or not: when disabled, faded the same way, or
+    // in high contrast the panel, on which gray text shows.
+    std::uint32_t face(std::uint32_t argb, bool enabled) const;
 
     static Palette brand();
     static Palette highContrastFrom(const std::function<COLORREF(int)>& color);

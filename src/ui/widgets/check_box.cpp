@@ -88,20 +88,16 @@ void CheckBox::paint(HDC dc) {
     // A locked box must not look like one a click would tick.
     const Palette& palette = Palette::active();
     const bool enabled = isEnabled();
-    const auto ink = [&](std::uint32_t color) {
-        return enabled ? color : palette.disabledInk(color);
-    };
-    const auto fill = [&](std::uint32_t color) {
-        return enabled ? color : palette.disabledFill(color);
-    };
     const RECT box = bounds96();
     if (_value) {
-        painter.roundRect(box, kRadius96, fill(Brand::accent), ink(Brand::pillOnBorder));
+        painter.roundRect(box, kRadius96, palette.face(Brand::accent, enabled),
+                          palette.ink(Brand::pillOnBorder, enabled));
     } else {
-        painter.roundRect(box, kRadius96, fill(Brand::panel), ink(Brand::border));
+        painter.roundRect(box, kRadius96, palette.face(Brand::panel, enabled),
+                          palette.ink(Brand::border, enabled));
     }
     TextStyle label = _value ? kTickedLabel : kClearLabel;
-    label.color = ink(label.color);
+    label.color = palette.ink(label.color, enabled);
     painter.text(box, _label, label, TextAlign::center);
     if (::GetFocus() == window() && showsFocusCues()) {
         const RECT cue{box.left + kFocusInset96, box.top + kFocusInset96, box.right - kFocusInset96,

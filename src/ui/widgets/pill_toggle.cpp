@@ -147,16 +147,12 @@ void PillToggle::paint(HDC dc) {
     const Palette& palette = Palette::active();
     // A locked switch must not look like one a click would flip.
     const bool enabled = isEnabled();
-    const auto ink = [&](std::uint32_t color) {
-        return enabled ? color : palette.disabledInk(color);
-    };
-    const auto fill = [&](std::uint32_t color) {
-        return enabled ? color : palette.disabledFill(color);
-    };
     const RECT bounds = bounds96();
     const RECT pill{bounds.left, bounds.top, bounds.left + kWidth96, bounds.top + kHeight96};
-    painter.roundRect(pill, kRadius96, fill(mixArgb(palette.pillOffTrack, palette.accent, _knob)),
-                      ink(mixArgb(palette.pillOffBorder, palette.pillOnBorder, _knob)));
+    painter.roundRect(
+        pill, kRadius96,
+        palette.face(mixArgb(palette.pillOffTrack, palette.accent, _knob), enabled),
+        palette.ink(mixArgb(palette.pillOffBorder, palette.pillOnBorder, _knob), enabled));
 
     // The label names the state shown; only the colours and the knob travel.
     const int knobLeft = pill.left + kKnobInset96 + static_cast<int>(kKnobTravel96 * _knob + 0.5);
@@ -164,10 +160,10 @@ void PillToggle::paint(HDC dc) {
                     pill.top + kKnobInset96 + kKnob96};
     if (_value) {
         painter.text({pill.left, pill.top, pill.right - kKnob96 - kKnobInset96, pill.bottom}, L"ON",
-                     labelIn(ink(palette.pillOnText)), TextAlign::center);
+                     labelIn(palette.ink(palette.pillOnText, enabled)), TextAlign::center);
     } else {
         painter.text({pill.left + kKnob96 + kKnobInset96, pill.top, pill.right, pill.bottom},
-                     L"OFF", labelIn(ink(palette.pillOffText)), TextAlign::center);
+                     L"OFF", labelIn(palette.ink(palette.pillOffText, enabled)), TextAlign::center);
     }
 
     if (::GetFocus() == window() && showsFocusCues()) {
@@ -177,7 +173,8 @@ void PillToggle::paint(HDC dc) {
     painter.roundRect(offset(inflate(knob, 1), 0, 1), kKnob96, palette.knobShadowOuter,
                       std::nullopt);
     painter.roundRect(offset(knob, 0, 1), kKnob96, palette.knobShadowInner, std::nullopt);
-    painter.roundRect(knob, kKnob96, ink(mixArgb(palette.pillKnobOff, palette.pillKnobOn, _knob)),
+    painter.roundRect(knob, kKnob96,
+                      palette.ink(mixArgb(palette.pillKnobOff, palette.pillKnobOn, _knob), enabled),
                       std::nullopt);
     ::RestoreDC(dc, saved);
 }
