@@ -10,16 +10,6 @@ namespace lumivo::testing {
 
 namespace {
 
-std::wstring lumivoExePath() {
-    std::wstring path = win32::widen(LUMIVO_EXE_PATH);
-    // Built on Linux and run under Wine: the build tree is on Wine's Z: drive.
-    if (!path.empty() && path.front() == L'/') path = L"Z:" + path;
-    for (auto& c : path) {
-        if (c == L'/') c = L'\\';
-    }
-    return path;
-}
-
 // Sets an environment variable for the lifetime of the scope, for the child to inherit.
 class ScopedEnvironment {
 public:
@@ -83,7 +73,8 @@ LumivoProcess::LumivoProcess(
     startup.cb = sizeof(startup);
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &_info)) {
-        throw std::runtime_error("Cannot start Lumivo.exe (" + std::to_string(GetLastError()) + ")");
+        throw std::runtime_error("Cannot start Lumivo.exe (" + std::to_string(GetLastError()) +
+                                 ")");
     }
     _process.reset(_info.hProcess);
     _thread.reset(_info.hThread);
@@ -118,15 +109,6 @@ std::wstring staticTextsOf(HWND dialog) {
     std::wstring texts;
     EnumChildWindows(dialog, appendStaticText, reinterpret_cast<LPARAM>(&texts));
     return texts;
-}
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 }  // namespace lumivo::testing

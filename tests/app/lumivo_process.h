@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/real_program.h"
 #include "win32/unique_handle.h"
 
 namespace lumivo::testing {
@@ -38,8 +39,5 @@ private:
 
 // The concatenated texts of a window's static children (a message box's message).
 std::wstring staticTextsOf(HWND dialog);
-
-// Polls `condition` every 20 ms until it holds or `limit` passes.
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit);
 
 }  // namespace lumivo::testing

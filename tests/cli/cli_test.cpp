@@ -80,7 +80,7 @@ TEST_F(CliTest, EachCommandActsOnTheRunningCopyAndEndsWithItsCode) {
         EXPECT_EQ(result.exitCode, step.exitCode) << result.out << result.err;
         EXPECT_TRUE(std::regex_match(result.out, std::regex(step.output))) << result.out;
         EXPECT_EQ(result.err, "");
-        EXPECT_TRUE(waitUntilTrue(step.effect));
+        EXPECT_TRUE(waitUntil(step.effect, kCommandLimit));
         EXPECT_EQ(historyRecords(historyBytes()), step.records);
         EXPECT_EQ(windowsOfClass(kMainWindowClass).size(), 1u) << "one window, whatever ran";
     }
@@ -131,7 +131,7 @@ TEST_F(CliTest, SecondStartsHandTheCommandOnAndOpenNoWindow) {
     const HWND window = mainWindow();
     ASSERT_NE(window, nullptr);
     // The running copy sets its icon up right after start-up.
-    ASSERT_TRUE(waitUntilTrue([] { return trayIconCount() >= 1; })) << "no tray icon";
+    ASSERT_TRUE(waitUntil([] { return trayIconCount() >= 1; }, kCommandLimit)) << "no tray icon";
     const std::size_t trayIconsBefore = trayIconCount();
 
     for (const std::vector<std::string>& arguments :
@@ -143,7 +143,7 @@ TEST_F(CliTest, SecondStartsHandTheCommandOnAndOpenNoWindow) {
         EXPECT_EQ(windowsOfClass(kMainWindowClass), std::vector<HWND>{window});
         EXPECT_EQ(trayIconCount(), trayIconsBefore);
     }
-    EXPECT_TRUE(waitUntilTrue([&] { return IsWindowVisible(window) != FALSE; }))
+    EXPECT_TRUE(waitUntil([&] { return IsWindowVisible(window) != FALSE; }, kCommandLimit))
         << "a plain second start shows the running window, as ever";
 }
 

@@ -93,7 +93,8 @@ TEST_F(CommandLinePolicyTest, TheRunningCopyRefusesAllButAskingAndShowingAndChan
         EXPECT_TRUE(std::regex_match(result.out, std::regex(step.output))) << result.out;
         EXPECT_EQ(result.err, "");
         EXPECT_TRUE(
-            waitUntilTrue([&] { return (IsWindowVisible(window) != FALSE) == step.visibleAfter; }));
+            waitUntil([&] { return (IsWindowVisible(window) != FALSE) == step.visibleAfter; },
+                      kCommandLimit));
     }
 
     EXPECT_EQ(settingsBytes(), settings);

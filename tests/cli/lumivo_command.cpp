@@ -13,16 +13,6 @@ namespace lumivo::testing {
 
 namespace {
 
-std::wstring lumivoExePath() {
-    std::wstring path = win32::widen(LUMIVO_EXE_PATH);
-    // Built on Linux and run under Wine: the build tree is on Wine's Z: drive.
-    if (!path.empty() && path.front() == L'/') path = L"Z:" + path;
-    for (auto& c : path) {
-        if (c == L'/') c = L'\\';
-    }
-    return path;
-}
-
 // A pipe whose write end the child inherits; the read end stays here.
 void makePipe(win32::UniqueHandle& read, win32::UniqueHandle& write) {
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
@@ -184,15 +174,6 @@ std::size_t trayIconCount() {
             reinterpret_cast<LPARAM>(&icons));
     }
     return icons;
-}
-
-bool waitUntilTrue(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
 }
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/real_program.h"
 #include "win32/unique_handle.h"
 
 namespace lumivo::testing {
@@ -77,10 +78,6 @@ std::vector<HWND> windowsOfClass(const wchar_t* className);
 // of its standalone tray window per icon. (Windows keeps its icons out of reach of other
 // programs; there the test counts zero before and after.)
 std::size_t trayIconCount();
-
-// Polls `condition` until it holds; false after `limit`, which only bounds a hang.
-bool waitUntilTrue(const std::function<bool()>& condition,
-                   std::chrono::milliseconds limit = kCommandLimit);
 
 // The first line of a text, without its line end.
 std::string firstLine(const std::string& text);

@@ -63,10 +63,12 @@ TEST(ProcessEndWatch, ANoticeOnItsWayWhenTheWatchGoesIsDropped) {
     // The pool thread has posted its notice (the dispatcher's one message); the watch goes
     // before the UI thread runs it.
     MSG queued;
-    EXPECT_TRUE(waitUntilTrue([&] {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_POSTMESSAGE);
-        return PeekMessageW(&queued, nullptr, WM_APP + 1, WM_APP + 1, PM_NOREMOVE) != FALSE;
-    }));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_POSTMESSAGE);
+            return PeekMessageW(&queued, nullptr, WM_APP + 1, WM_APP + 1, PM_NOREMOVE) != FALSE;
+        },
+        kCommandLimit));
     watch.reset();
     bool marker = false;
     dispatcher.post([&] { marker = true; });

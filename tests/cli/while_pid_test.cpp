@@ -19,10 +19,13 @@ TEST_F(CliTest, WhilePidEndsTheSessionWhenTheProcessEnds) {
 
     job.end();
     CommandResult status;
-    EXPECT_TRUE(waitUntilTrue([&] {
-        status = run({"--status"});
-        return status.out != on.out && status.exitCode != 0;
-    })) << status.out;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            status = run({"--status"});
+            return status.out != on.out && status.exitCode != 0;
+        },
+        kCommandLimit))
+        << status.out;
     EXPECT_EQ(status.out, "OFF - process ended\n");
     EXPECT_EQ(status.exitCode, 1u);
     EXPECT_NE(historyBytes(), "") << "the session is in the history";
@@ -40,7 +43,8 @@ TEST_F(CliTest, WhilePidStartsTheFirstCopyToo) {
     const CommandResult started = startRunningCopy({"--while-pid", std::to_string(job.id())});
     EXPECT_EQ(firstLine(started.out), "ON - Awake 00:00:00");
     job.end();
-    EXPECT_TRUE(waitUntilTrue([&] { return run({"--status"}).out == "OFF - process ended\n"; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return run({"--status"}).out == "OFF - process ended\n"; }, kCommandLimit));
 }
 
 }  // namespace
