@@ -2,6 +2,8 @@
 
 #include <psapi.h>
 
+#include <vector>
+
 #include "win32/unique_handle.h"
 
 namespace lumivo::testing {
@@ -26,12 +28,32 @@ int threadWindows() {
     return count;
 }
 
+std::size_t bytesInUse(HANDLE heap) {
+    std::size_t bytes = 0;
+    if (!HeapLock(heap)) return 0;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heap, &entry)) {
+        if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += entry.cbData;
+    }
+    HeapUnlock(heap);
+    return bytes;
+}
+
+std::size_t heapBytesInUse() {
+    std::vector<HANDLE> heaps(GetProcessHeaps(0, nullptr));
+    heaps.resize(GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()));
+    std::size_t bytes = 0;
+    for (const HANDLE heap : heaps) bytes += bytesInUse(heap);
+    return bytes;
+}
+
 }  // namespace
 
 ResourceSample ResourceSample::take() {
     ResourceSample sample;
     sample.gdiObjects = win32::LiveGdiObjects::count();
     sample.windows = threadWindows();
+    sample.heapBytes = heapBytesInUse();
     PROCESS_MEMORY_COUNTERS_EX memory{};
     memory.cb = sizeof memory;
     if (GetProcessMemoryInfo(GetCurrentProcess(),

@@ -10,6 +10,11 @@ namespace lumivo::testing {
 struct ResourceSample {
     long gdiObjects = 0;  // held by the program's counted owners (GetGuiResources is 0 on Wine)
     int windows = 0;      // this thread's top-level windows and all their descendants
+    // What the process's heaps hand out: every allocation of the program and of the system
+    // libraries it calls, and nothing else.
+    std::size_t heapBytes = 0;
+    // What the system reports; Wine's own mappings (a window's drawing surface, made again after
+    // a hide) move these by a megabyte at moments of its choosing.
     std::size_t privateBytes = 0;
     std::size_t workingSet = 0;
 

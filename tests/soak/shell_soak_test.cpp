@@ -1,8 +1,9 @@
-// A day of the real shell in a minute or two: 24 hours of page ticks and 17,280 engine ticks on
-// a manual clock, with hundreds of sessions started and ended from every place a user can and
-// the engine's notices opened and closed. After the first hour the process must come back, hour
-// after hour, to the GDI objects and windows it held then and stay near the memory it used then;
-// every write of the settings and of the history must be a whole file.
+// A day of the real shell in a minute or two: 24 hours of page ticks (none while the window is
+// hidden) and 17,280 engine ticks on a manual clock, with hundreds of sessions started and ended
+// from every place a user can and the engine's notices opened and closed. After the first hour the
+// process must come back, hour after hour, to the GDI objects and windows it held then and stay
+// near the memory it used then; every write of the settings and of the history must be a whole
+// file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,12 +30,16 @@ constexpr int kRoundsPerHour = 5;
 // Hours in which the window stays hidden and one session runs long enough for the still-on
 // reminder. Not the first: that one is the warm-up.
 constexpr int kQuietHours[] = {5, 11, 17};
+// How long the window stays hidden in a quiet hour and in the warm-up.
+constexpr auto kQuietHourHidden = 55min;
+constexpr auto kWarmUpHide = 10min;
+constexpr auto kWarmUpShow = 11min;
 // How far memory may rise above its figure after the warm-up hour: the history grows from about
 // 40 to its 200 records meanwhile, and each write builds and the test reads back a JSON document
 // of all of them (about 100 to 150 KiB more at the heap's high-water mark in trial runs).
 constexpr std::size_t kMemorySlack = 384 * 1024;
-// Once the history is full every hour does the same work, and in trial runs memory then stayed
-// within 8 KiB (two pages). A 16-byte block leaked on each engine tick adds about 600 KiB over
+// Once the history is full every hour does the same work, and in trial runs the heaps then stayed
+// within 2 KiB. A 16-byte block leaked on each engine tick adds about 600 KiB over
 // the rest of the day, one on each page tick 250 KiB an hour.
 constexpr std::size_t kFullHistorySlack = 64 * 1024;
 
@@ -88,15 +93,15 @@ protected:
         // on: at one hour the still-on reminder comes.
         static const Event quietHour[] = {
             {0s, "hide", &ShellSoak::hide},
-            {55min, "tray show", &ShellSoak::showFromMenu},
+            {kQuietHourHidden, "tray show", &ShellSoak::showFromMenu},
             {59min + 5s, "still-on notice", &ShellSoak::expectStillOnNotice},
             {59min + 30s, "close the still-on notice", &ShellSoak::closeNotice},
         };
         // The warm-up goes through every path once, hide and a click on the tray icon included.
         static const Event warmUp[] = {
             {0s, "tray onUntil", &ShellSoak::trayOnUntil},
-            {10min, "hide", &ShellSoak::hide},
-            {11min, "tray icon click", &ShellSoak::showFromIcon},
+            {kWarmUpHide, "hide", &ShellSoak::hide},
+            {kWarmUpShow, "tray icon click", &ShellSoak::showFromIcon},
         };
 
         std::vector<Event> script;
@@ -142,12 +147,16 @@ TEST_F(ShellSoak, ADayOfSessionsGivesBackWhatEachHourTook) {
     runScript(dayScript());
     ASSERT_FALSE(HasFailure());
     ASSERT_EQ(samples.size(), static_cast<std::size_t>(kHours));
-    EXPECT_EQ(timers.firedEvery(kPageTick), 86'400u);
+    // Hidden with no task counting down, the page stops ticking at its first tick after the hide
+    // and starts again as the window shows.
+    const seconds hidden = std::size(kQuietHours) * kQuietHourHidden + (kWarmUpShow - kWarmUpHide);
+    EXPECT_EQ(timers.firedEvery(kPageTick),
+              static_cast<std::size_t>(86'400 - hidden.count() + hides));
     EXPECT_EQ(timers.firedEvery(kEngineTick), 17'280u);
 
     // The warm-up hour filled every cache (fonts, the logo); from then on nothing may pile up.
     const ResourceSample& warm = samples.front();
-    ASSERT_GT(warm.privateBytes, 0u) << "the system reported no memory figures";
+    ASSERT_GT(warm.heapBytes, 0u) << "the heaps could not be walked";
     const std::size_t full =
         std::find(historySizes.begin(), historySizes.end(), AnalyticsService::kMaxSessions) -
         historySizes.begin();
@@ -159,8 +168,7 @@ TEST_F(ShellSoak, ADayOfSessionsGivesBackWhatEachHourTook) {
         EXPECT_EQ(now.windows, warm.windows);
         const ResourceSample& base = hour > full ? samples[full] : warm;
         const std::size_t slack = hour > full ? kFullHistorySlack : kMemorySlack;
-        EXPECT_LE(now.privateBytes, base.privateBytes + slack);
-        EXPECT_LE(now.workingSet, base.workingSet + slack);
+        EXPECT_LE(now.heapBytes, base.heapBytes + slack);
     }
 
     // Quit records the running session and takes the shell's windows with it.
@@ -210,16 +218,19 @@ TEST_F(ShellSoak, ADayOfSessionsGivesBackWhatEachHourTook) {
     printFigure("windows_after_24_hours", last.windows);
     printFigure("windows_after_quit", afterQuit.windows);
     printFigure("history_full_after_hour", static_cast<long long>(full + 1));
+    printFigure("heap_bytes_after_warm_up_hour", static_cast<long long>(warm.heapBytes));
+    printFigure("heap_bytes_after_24_hours", static_cast<long long>(last.heapBytes));
     printFigure("private_bytes_after_warm_up_hour", static_cast<long long>(warm.privateBytes));
     printFigure("private_bytes_after_24_hours", static_cast<long long>(last.privateBytes));
     printFigure("working_set_after_warm_up_hour", static_cast<long long>(warm.workingSet));
     printFigure("working_set_after_24_hours", static_cast<long long>(last.workingSet));
     for (std::size_t hour = 0; hour < samples.size(); ++hour) {
         std::printf(
-            "[ soak     ] after hour %2zu: %ld GDI objects, %d windows, private %zu KiB, "
-            "working set %zu KiB\n",
+            "[ soak     ] after hour %2zu: %ld GDI objects, %d windows, heaps %zu KiB, private %zu "
+            "KiB, working set %zu KiB\n",
             hour + 1, samples[hour].gdiObjects, samples[hour].windows,
-            samples[hour].privateBytes / 1024, samples[hour].workingSet / 1024);
+            samples[hour].heapBytes / 1024, samples[hour].privateBytes / 1024,
+            samples[hour].workingSet / 1024);
     }
 }
 
