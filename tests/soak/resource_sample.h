@@ -13,8 +13,9 @@ struct ResourceSample {
     // What the process's heaps hand out: every allocation of the program and of the system
     // libraries it calls, and nothing else.
     std::size_t heapBytes = 0;
-    // What the system reports; Wine's own mappings (a window's drawing surface, made again after
-    // a hide) move these by a megabyte at moments of its choosing.
+    // What the system reports: in trial runs under Wine these rose once by about 900 KiB at a
+    // different hour of the day each run while the heaps stayed put, so they are reported, not
+    // judged.
     std::size_t privateBytes = 0;
     std::size_t workingSet = 0;
 
