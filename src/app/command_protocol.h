@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <string>
+#include "core/app_command.h"
 
 namespace lumivo {
 
@@ -17,11 +17,5 @@ constexpr ULONG_PTR kReplyMagic = 0x4C4D5652;    // "LMVR"
 constexpr LRESULT kCommandAnswered = 0x4C4D0000;
 constexpr LRESULT kExitCodeMask = 0xFF;
 constexpr wchar_t kCommandReplyClass[] = L"LumivoCommandReply";
-
-// What the running copy answers: the process exit code and the text to print (may be empty).
-struct CommandReply {
-    int exitCode = 0;
-    std::string text;
-};
 
 }  // namespace lumivo

@@ -39,6 +39,12 @@ struct AppCommandError {
     bool operator==(const AppCommandError&) const = default;
 };
 
+// What the running copy answers: the process exit code and the text to print (may be empty).
+struct CommandReply {
+    int exitCode = 0;
+    std::string text;
+};
+
 // Exit codes of Lumivo.exe with a command.
 namespace app_exit {
 constexpr int kDone = 0;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "core/session/session_controller.h"
 #include "support/engine_fixture.h"
 #include "support/fake_rule_sensors.h"
 
@@ -20,14 +21,22 @@ std::string hhmm(int minuteOfDay) {
     return text;
 }
 
+// Keeps the origin of each session whose start was recorded.
+class StartedOrigins final : public SessionHistory {
+public:
+    explicit StartedOrigins(const LumivoService& engine) : _engine(engine) {}
+    void sessionStarted(SessionSource) override { origins.push_back(_engine.origin()); }
+    void sessionEnded() override {}
+
+    std::vector<SessionOrigin> origins;
+
+private:
+    const LumivoService& _engine;
+};
+
 class AutomaticSessionsTest : public EngineFixture {
 protected:
     AutomaticSessionsTest() {
-        engine.onSessionEnded = [this] {
-            ++sessionsEnded;
-            rules.sessionEnded();
-        };
-        rules.onSessionStarted = [this](const SessionOrigin& origin) { started.push_back(origin); };
         // Half a minute into a minute, so that "the next minute" is not a matter of rounding.
         clock.set(TimePoint{std::chrono::minutes(29'016'666)} + 30s);
     }
@@ -44,8 +53,10 @@ protected:
     }
 
     FakeRuleSensors sensors;
-    AutomaticSessions rules{settings, engine, timers, clock, sensors};
-    std::vector<SessionOrigin> started;
+    StartedOrigins history{engine};
+    SessionController sessions{engine, history};
+    AutomaticSessions rules{settings, sessions, timers, clock, sensors};
+    std::vector<SessionOrigin>& started = history.origins;
 };
 
 TEST_F(AutomaticSessionsTest, WithEveryRuleOffNothingIsWatched) {
@@ -291,7 +302,7 @@ TEST_F(AutomaticSessionsTest, RulesTurnedOffEndTheirSessionAndTheWatching) {
 TEST_F(AutomaticSessionsTest, ThePolicyAgainstRulesEndsTheirSessionAndTheWatching) {
     RawPolicyValues machine;
     ManagedPolicies policies([&] { return readEffectivePolicies(machine, {}); });
-    AutomaticSessions governed{settings, engine, timers, clock, sensors, policies};
+    AutomaticSessions governed{settings, sessions, timers, clock, sensors, policies};
     ruleSettings().appsEnabled = true;
     ruleSettings().apps = {"obs64.exe"};
     sensors.processes = {"obs64.exe"};

@@ -17,7 +17,6 @@ class LumivoServicePolicyTest : public ::testing::Test {
 protected:
     LumivoServicePolicyTest() {
         settings.settings.intervalSeconds = 20;
-        engine.onStatus = [this](const std::string& s) { statuses.push_back(s); };
     }
     // Sets the machine's policies and lets the engine know, as the shell does.
     void setPolicies(RawPolicyValues values) {
@@ -34,6 +33,8 @@ protected:
     FakeAwake awake;
     LumivoService engine{settings, clock, timers, awake, policies};
     std::vector<std::string> statuses;
+    Connection _statusLines =
+        engine.statusChanged.connect([this](const std::string& s) { statuses.push_back(s); });
 };
 
 RawPolicyValue dword(std::uint32_t value) { return {true, value, "REG_DWORD"}; }

@@ -39,7 +39,7 @@ TEST_F(LumivoServiceTest, TheOriginLastsAsLongAsItsSession) {
                                      .reason = "schedule until 17:00",
                                      .statusSuffix = " - schedule"};
     std::optional<SessionOrigin> seenAtEnd;
-    engine.onSessionEnded = [&] { seenAtEnd = engine.origin(); };
+    const Connection atEnd = engine.sessionEnded.connect([&] { seenAtEnd = engine.origin(); });
 
     engine.turnOn(30, fromSchedule);
     EXPECT_EQ(engine.origin(), fromSchedule);

@@ -59,11 +59,10 @@ TEST_F(TaskTimerTest, PollReportsTheEndExactlyOnce) {
 }
 
 TEST_F(TaskTimerTest, TimerIsClearedBeforeItsCallbackRuns) {
-    engine.onTaskDone = [this] {
-        ++tasksDone;
+    const Connection check = engine.taskDone.connect([this] {
         EXPECT_EQ(engine.taskEndsAt(), std::nullopt);
         engine.pollTaskTimer();  // an early nested poll reports nothing more
-    };
+    });
     engine.startTaskTimer(1);
     clock.advance(2min);
     engine.pollTaskTimer();

@@ -16,13 +16,7 @@ namespace lumivo::testing {
 // An engine over fake time and fake Windows calls, with every callback recorded.
 class EngineFixture : public ::testing::Test {
 protected:
-    EngineFixture() {
-        engine.onStatus = [this](const std::string& s) { statuses.push_back(s); };
-        engine.onSessionEnded = [this] { ++sessionsEnded; };
-        engine.onBatteryLow = [this] { ++batteryLowNotices; };
-        engine.onStillOn = [this] { ++stillOnNotices; };
-        engine.onTaskDone = [this] { ++tasksDone; };
-    }
+    EngineFixture() = default;
 
     AppSettings& settingsRecord() { return settings.settings; }
     const std::string& lastStatus() const { return statuses.back(); }
@@ -38,6 +32,14 @@ protected:
     int batteryLowNotices = 0;
     int stillOnNotices = 0;
     int tasksDone = 0;
+
+private:
+    Connection _statusCount =
+        engine.statusChanged.connect([this](const std::string& s) { statuses.push_back(s); });
+    Connection _endCount = engine.sessionEnded.connect([this] { ++sessionsEnded; });
+    Connection _batteryCount = engine.batteryLow.connect([this] { ++batteryLowNotices; });
+    Connection _stillOnCount = engine.stillOn.connect([this] { ++stillOnNotices; });
+    Connection _taskCount = engine.taskDone.connect([this] { ++tasksDone; });
 };
 
 }  // namespace lumivo::testing

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
+#include "core/session/session_controller.h"
 
 namespace lumivo {
 
@@ -23,15 +23,16 @@ milliseconds untilNextMinute(TimePoint now) {
 
 }  // namespace
 
-AutomaticSessions::AutomaticSessions(const SettingsService& settings, LumivoService& engine,
+AutomaticSessions::AutomaticSessions(const SettingsService& settings, SessionController& sessions,
                                      Scheduler& scheduler, const Clock& clock, RuleSensors& sensors,
                                      const ManagedPolicies& policies)
     : _settings(settings),
-      _engine(engine),
+      _sessions(sessions),
       _scheduler(scheduler),
       _clock(clock),
       _sensors(sensors),
-      _policies(policies) {}
+      _policies(policies),
+      _endedConnection(sessions.ended.connect([this] { _sessionEnded(); })) {}
 
 void AutomaticSessions::evaluateNow() {
     _next.reset();
@@ -40,7 +41,7 @@ void AutomaticSessions::evaluateNow() {
     _look(milliseconds::zero());
 }
 
-void AutomaticSessions::sessionEnded() {
+void AutomaticSessions::_sessionEnded() {
     if (!_ending) _memory = silenceHoldingRules(_memory);
 }
 
@@ -108,7 +109,8 @@ void AutomaticSessions::_evaluate(Reads reads) {
     }
     sample.processes = _programs;
     const RuleOutcome outcome =
-        evaluateRules(rules, sample, _memory, {_engine.isOn(), _engine.origin().source});
+        evaluateRules(rules, sample, _memory,
+                      {_sessions.isOn(), _sessions.engine().origin().source});
     _memory = outcome.memory;
     _apply(outcome);
 }
@@ -132,8 +134,7 @@ void AutomaticSessions::_apply(const RuleOutcome& outcome) {
 }
 
 void AutomaticSessions::_start(const SessionOrigin& origin) {
-    _engine.turnOn(0, origin);
-    if (onSessionStarted) onSessionStarted(origin);
+    _sessions.turnOn(0, origin);
 }
 
 void AutomaticSessions::_end(bool silent) {
@@ -142,7 +143,7 @@ void AutomaticSessions::_end(bool silent) {
         explicit Ending(bool& f) : flag(f) { flag = true; }
         ~Ending() { flag = false; }
     } ending(_ending);
-    _engine.turnOff({.silent = silent, .status = "OFF - rule ended"});
+    _sessions.turnOff({.silent = silent, .status = "OFF - rule ended"});
 }
 
 }  // namespace lumivo

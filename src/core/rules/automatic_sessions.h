@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,10 +10,11 @@
 #include "core/ports/scheduler.h"
 #include "core/rules/activity_meter.h"
 #include "core/rules/rule_evaluation.h"
+#include "core/signal.h"
 
 namespace lumivo {
 
-class LumivoService;
+class SessionController;
 class SettingsService;
 
 // Starts and ends sessions as the rules in the settings say. Reads each part of the system only
@@ -29,7 +29,8 @@ public:
     static constexpr std::chrono::seconds kActivityPeriod{30};
 
     // Under the organisation's policies (which must outlive this) every rule may be off.
-    AutomaticSessions(const SettingsService& settings, LumivoService& engine, Scheduler& scheduler,
+    AutomaticSessions(const SettingsService& settings, SessionController& sessions,
+                      Scheduler& scheduler,
                       const Clock& clock, RuleSensors& sensors,
                       const ManagedPolicies& policies = ManagedPolicies::none());
     AutomaticSessions(const AutomaticSessions&) = delete;
@@ -38,12 +39,6 @@ public:
     // Evaluates the rules now and plans the next look. Call it after the rules or the policies
     // changed, after the time of day changed, and after the PC woke up.
     void evaluateNow();
-
-    // The engine ended a session: one that the rules did not end silences the rules that hold.
-    void sessionEnded();
-
-    // A rule started a session (the history records its start here).
-    std::function<void(const SessionOrigin&)> onSessionStarted;
 
 private:
     // Which sensors a look reads.
@@ -59,9 +54,11 @@ private:
     void _apply(const RuleOutcome& outcome);
     void _start(const SessionOrigin& origin);
     void _end(bool silent);
+    // A session ended: one that the rules did not end silences the rules that hold.
+    void _sessionEnded();
 
     const SettingsService& _settings;
-    LumivoService& _engine;
+    SessionController& _sessions;
     Scheduler& _scheduler;
     const Clock& _clock;
     RuleSensors& _sensors;
@@ -74,6 +71,7 @@ private:
     RuleMemory _memory;
     ScheduledTimer _next;
     bool _ending = false;
+    Connection _endedConnection;
 };
 
 }  // namespace lumivo

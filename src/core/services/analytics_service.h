@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "core/ports/clock.h"
+#include "core/ports/session_history.h"
 #include "core/services/session_record.h"
 
 namespace lumivo {
 
 // The history of finished awake sessions, in memory and in "analytics.json" beside the settings.
-class AnalyticsService {
+class AnalyticsService : public SessionHistory {
 public:
     static constexpr std::size_t kMaxSessions = 200;
     static constexpr std::int64_t kMaxMinutes = 100000;
@@ -29,12 +30,12 @@ public:
 
     // Remembers now as the start of the session in progress, and how it started (a second call
     // replaces both).
-    void sessionStarted(SessionSource source = SessionSource::manual);
+    void sessionStarted(SessionSource source = SessionSource::manual) override;
 
     // Records the session in progress, if any, keeps the newest 200 records and rewrites the
     // file, creating the data folder again if it was deleted. Throws std::system_error when the
     // write fails; the record stays in memory and is written with the next session.
-    void sessionEnded();
+    void sessionEnded() override;
 
 private:
     void _persist();

@@ -111,8 +111,8 @@ void LumivoService::turnOff(TurnOffOptions options) {
     _sessionMinutes = 0;
     _pausedByLock = false;
     _letGo();
-    if (wasOn && !options.switching && onSessionEnded) onSessionEnded();
-    // After onSessionEnded, which may still ask where the session came from.
+    if (wasOn && !options.switching) sessionEnded.emit();
+    // After sessionEnded, whose listeners may still ask where the session came from.
     _origin = {};
     if (options.silent) return;
     _emit(options.status);
@@ -241,7 +241,7 @@ void LumivoService::_checkStillOn() {
     const auto elapsedHours = duration_cast<hours>(_clock.now() - *_sessionStart).count();
     if (elapsedHours < reminderHours) return;
     _stillOnNotified = true;
-    if (onStillOn) onStillOn();
+    stillOn.emit();
 }
 
 bool LumivoService::_checkBattery() {
@@ -254,12 +254,12 @@ bool LumivoService::_checkBattery() {
     if (*info.percent > threshold) return false;
     turnOff({.silent = true});
     _emit("OFF - battery low");
-    if (onBatteryLow) onBatteryLow();
+    batteryLow.emit();
     return true;
 }
 
 void LumivoService::_emit(const std::string& status) const {
-    if (onStatus) onStatus(status);
+    statusChanged.emit(status);
 }
 
 std::string LumivoService::_fmt(std::chrono::system_clock::duration d) {
@@ -277,7 +277,7 @@ void LumivoService::pollTaskTimer() {
     if (!_taskEndsAt || _clock.now() < *_taskEndsAt) return;
     // Cleared before the callback, so each countdown reports its end exactly once.
     _taskEndsAt.reset();
-    if (onTaskDone) onTaskDone();
+    taskDone.emit();
 }
 
 std::optional<std::string> LumivoService::taskRemainingHms() const {

@@ -12,6 +12,7 @@
 #include "core/ports/clock.h"
 #include "core/ports/scheduler.h"
 #include "core/services/session_origin.h"
+#include "core/signal.h"
 
 namespace lumivo {
 
@@ -89,11 +90,15 @@ public:
     bool stillOnNotified() const { return _stillOnNotified; }
     std::optional<TimePoint> taskEndsAt() const { return _taskEndsAt; }
 
-    std::function<void(const std::string&)> onStatus;
-    std::function<void()> onTaskDone;
-    std::function<void()> onBatteryLow;
-    std::function<void()> onStillOn;
-    std::function<void()> onSessionEnded;
+    // The status line changed.
+    Signal<const std::string&> statusChanged;
+    Signal<> taskDone;
+    // The battery fell below its threshold and the session ended.
+    Signal<> batteryLow;
+    // The session has been on for the reminder's hours.
+    Signal<> stillOn;
+    // A session ended, however it ended (not when a new session replaces it at once).
+    Signal<> sessionEnded;
 
 private:
     // The cause decides what a rejected nudge means: on a timer tick the session ends with an
