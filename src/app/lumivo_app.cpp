@@ -10,12 +10,14 @@
 #include "app/resource.h"
 #include "app/session_events.h"
 #include "app/single_instance.h"
+#include "app/system_process_watches.h"
 #include "app/tray_icon.h"
 #include "app/tray_menu.h"
 #include "core/policy/managed_policies.h"
-#include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
+#include "core/session/command_executor.h"
+#include "core/session/session_controller.h"
 #include "ui/brand.h"
 #include "ui/brand_theme.h"
 #include "ui/home_page.h"
@@ -68,9 +70,11 @@ WNDCLASSEXW LumivoApp::_windowDescription(HBRUSH background) {
     return description;
 }
 
-LumivoApp::LumivoApp(SettingsService& settings, LumivoService& service, Scheduler& scheduler,
+LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions,
+                     LumivoService& service, Scheduler& scheduler,
                      const UpdateEnvironment* updates, ManagedPolicies* policies)
     : _settings(settings),
+      _sessions(sessions),
       _service(service),
       _scheduler(scheduler),
       _policies(policies),
@@ -79,7 +83,8 @@ LumivoApp::LumivoApp(SettingsService& settings, LumivoService& service, Schedule
     _createWindow();
     const HWND window = _window.get();
     _page = std::make_unique<HomePage>(
-        window, settings, service, scheduler, [window] { PostMessageW(window, kMsgQuit, 0, 0); },
+        window, settings, sessions, service, scheduler,
+        [window] { PostMessageW(window, kMsgQuit, 0, 0); },
         updates, policies);
 }
 
@@ -199,30 +204,9 @@ void LumivoApp::_syncHotkey() {
     if (_page) _page->showNotice(L"Ctrl+Shift+A is used by another program, so the hotkey is off.");
 }
 
-void LumivoApp::_toggleLumivo(std::int64_t minutes, SessionOrigin origin) {
-    const bool wasOn = _service.isOn();
-    if (wasOn) {
-        _service.turnOff();
-    } else {
-        _service.turnOn(minutes, std::move(origin));
-    }
-    if (!wasOn && _service.isOn()) {
-        AnalyticsService::instance().sessionStarted(_service.origin().source);
-    }
-    _rebuildPage();
-}
-
-void LumivoApp::_turnOnPreset(std::int64_t minutes, SessionOrigin origin) {
-    // Ends the running session with its own record before the new one starts.
-    if (_service.isOn()) _service.turnOff();
-    _service.turnOn(minutes, std::move(origin));
-    AnalyticsService::instance().sessionStarted(_service.origin().source);
-    _rebuildPage();
-}
-
 void LumivoApp::_quit() {
     // Releases the execution state and records a running session before anything goes.
-    _service.turnOff({.silent = true});
+    _sessions.turnOff({.silent = true});
     unregisterAllHotkeys(_window.get());
     _tray.reset();
     _page.reset();
@@ -264,13 +248,13 @@ void LumivoApp::onTrayMenuItemClick(const std::string& item) {
     if (item == "show") {
         _showAndFocus();
     } else if (item == "toggle") {
-        _toggleLumivo(_settings.settings.timedMinutes);
+        _sessions.toggle(_settings.settings.timedMinutes);
     } else if (item == "on30") {
-        _turnOnPreset(30);
+        _sessions.turnOn(30);
     } else if (item == "on60") {
-        _turnOnPreset(60);
+        _sessions.turnOn(60);
     } else if (item == "onUntil") {
-        _turnOnPreset(0);
+        _sessions.turnOn(0);
     } else if (item == "options") {
         _showAndFocus();
         if (_page) _page->openOptions();
@@ -325,7 +309,7 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             _rebuildPage();
             return TRUE;
         case WM_HOTKEY:
-            if (wp == kToggleHotkeyId) _toggleLumivo(_settings.settings.timedMinutes);
+            if (wp == kToggleHotkeyId) _sessions.toggle(_settings.settings.timedMinutes);
             return 0;
         case WM_GETMINMAXINFO: {
             // Minimum and maximum are the one size, so nothing can resize the window.

@@ -18,6 +18,9 @@ namespace lumivo {
 
 class SettingsService;
 class LumivoService;
+class SessionController;
+class CommandExecutor;
+class SystemProcessWatches;
 class Scheduler;
 class HomePage;
 class ManagedPolicies;
@@ -39,8 +42,11 @@ public:
     // Creates the (hidden) window with the page in it. With `updates` (which must outlive the
     // app) the page checks for a newer release. With `policies` (which must outlive the app)
     // the organisation's policies apply, and are read again when Windows says they changed.
-    LumivoApp(SettingsService& settings, LumivoService& service, Scheduler& scheduler,
-              const UpdateEnvironment* updates = nullptr, ManagedPolicies* policies = nullptr);
+    // Sessions start and end through `sessions`; `service` is their engine, which hears of the
+    // system's events (lock, sleep) and the policies.
+    LumivoApp(SettingsService& settings, SessionController& sessions, LumivoService& service,
+              Scheduler& scheduler, const UpdateEnvironment* updates = nullptr,
+              ManagedPolicies* policies = nullptr);
     ~LumivoApp();
     LumivoApp(const LumivoApp&) = delete;
     LumivoApp& operator=(const LumivoApp&) = delete;
@@ -59,10 +65,6 @@ public:
     // The command this start was given, run once the tray and the hotkey are set up; `onDone`
     // hears what to print. Needs acceptCommands().
     void runAfterStart(const AppCommand& command, std::function<void(const CommandReply&)> onDone);
-    // Runs a command through the same paths as the tray menu and says what to print and which
-    // exit code the starting process ends with.
-    CommandReply runCommand(const AppCommand& command);
-
     // Told after a policy change has reached the engine and the page.
     std::function<void()> onPoliciesChanged;
 
@@ -101,14 +103,8 @@ private:
     void _initTray();
     void _rebuildTrayMenu();
     void _syncHotkey();
-    void _toggleLumivo(std::int64_t minutes, SessionOrigin origin = {});
-    void _turnOnPreset(std::int64_t minutes, SessionOrigin origin = {});
     void _runStartCommand();
     LRESULT _answerCommand(WPARAM wp, LPARAM lp);
-    CommandReply _turnOnUntil(int hour, int minute);
-    CommandReply _turnOnWhileProcessRuns(std::uint32_t processId);
-    CommandReply _statusReply(bool withOffCode) const;
-    CommandReply _turnOnReply() const;
     void _quit();
     // The quit path, once the message being handled has been answered.
     void _quitSoon();
@@ -116,6 +112,7 @@ private:
     void _rebuildPage();
 
     SettingsService& _settings;
+    SessionController& _sessions;
     LumivoService& _service;
     Scheduler& _scheduler;
     ManagedPolicies* _policies;
@@ -123,7 +120,9 @@ private:
     win32::WindowClass _windowClass;  // outlives the window
     std::unique_ptr<HomePage> _page;
     std::unique_ptr<TrayIcon> _tray;
-    win32::Dispatcher* _dispatcher = nullptr;  // set by acceptCommands()
+    // Set by acceptCommands().
+    std::unique_ptr<SystemProcessWatches> _processWatches;
+    std::unique_ptr<CommandExecutor> _commands;
     std::optional<AppCommand> _startCommand;
     std::function<void(const CommandReply&)> _onStartCommandDone;
     std::unique_ptr<SessionNotifications> _sessionNotifications;

@@ -16,6 +16,7 @@
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
+#include "core/session/session_controller.h"
 #include "win32/dispatcher.h"
 #include "win32/policy_registry.h"
 #include "win32/sentry_bootstrap.h"
@@ -29,15 +30,6 @@ namespace {
 void showStartupError(const std::wstring& what, const std::exception& error) {
     const std::wstring text = what + L"\n\n" + lumivo::win32::widen(error.what());
     MessageBoxW(nullptr, text.c_str(), L"Lumivo", MB_OK | MB_ICONERROR);
-}
-
-void recordEndedSession() {
-    try {
-        lumivo::AnalyticsService::instance().sessionEnded();
-    } catch (const std::exception& error) {
-        // The record stays in memory and is written with the next session.
-        OutputDebugStringA(error.what());
-    }
 }
 
 // An ignored policy value: the debugger output always hears of it, crash reporting when it is on.
@@ -80,18 +72,15 @@ int runLumivo() {
     lumivo::SystemClock clock;
     lumivo::win32::Win32Awake awake;
     lumivo::LumivoService service(settings, clock, dispatcher, awake, policies);
+    lumivo::SessionController sessions(service, lumivo::AnalyticsService::instance());
+    // The record stays in memory and is written with the next session.
+    const lumivo::Connection reportHistoryFailures = sessions.historyWriteFailed.connect(
+        [](const std::string& error) { OutputDebugStringA(error.c_str()); });
     lumivo::win32::SystemRuleSensors ruleSensors;
-    lumivo::AutomaticSessions rules(settings, service, dispatcher, clock, ruleSensors, policies);
-    rules.onSessionStarted = [](const lumivo::SessionOrigin& origin) {
-        lumivo::AnalyticsService::instance().sessionStarted(origin.source);
-    };
-    service.onSessionEnded = [&rules] {
-        recordEndedSession();
-        rules.sessionEnded();
-    };
+    lumivo::AutomaticSessions rules(settings, sessions, dispatcher, clock, ruleSensors, policies);
 
     const lumivo::SystemServices system(dispatcher);
-    lumivo::LumivoApp app(settings, service, dispatcher, &system.updates(), &policies);
+    lumivo::LumivoApp app(settings, sessions, service, dispatcher, &system.updates(), &policies);
     app.onRuleInputsChanged = [&rules] { rules.evaluateNow(); };
     app.onPoliciesChanged = [&] {
         allowCrashReporting();

@@ -1,13 +1,12 @@
 #include "ui/home_page.h"
 
-#include <algorithm>
-#include <cctype>
 #include <exception>
 
+#include "core/page/page_model.h"
 #include "core/page_fields.h"
-#include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
+#include "core/session/session_controller.h"
 #include "core/services/sound_service.h"
 #include "core/site_links.h"
 #include "ui/home_page_state.h"
@@ -21,13 +20,7 @@ namespace lumivo {
 
 namespace {
 
-std::string upperCase(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
-
-std::string currentPowerLine() { return upperCase(win32::getPowerInfo().label); }
+std::string currentPowerLine() { return win32::getPowerInfo().label; }
 
 std::string fieldText(const NumField& field) { return win32::narrow(field.text()); }
 
@@ -38,11 +31,12 @@ BOOL CALLBACK sendUiStateChange(HWND window, LPARAM change) {
 
 }  // namespace
 
-HomePage::State::State(HWND parent, SettingsService& settings, LumivoService& service,
-                       Scheduler& scheduler, std::function<void()> onQuit,
+HomePage::State::State(HWND parent, SettingsService& settings, SessionController& sessions,
+                       LumivoService& service, Scheduler& scheduler, std::function<void()> onQuit,
                        const UpdateEnvironment* updates, const ManagedPolicies& policies)
     : openUrl(win32::openInBrowser),
       _settings(settings),
+      _sessions(sessions),
       _service(service),
       _scheduler(scheduler),
       _onQuit(std::move(onQuit)),
@@ -67,10 +61,7 @@ HomePage::State::State(HWND parent, SettingsService& settings, LumivoService& se
 
 HomePage::State::~State() {
     _timer.reset();
-    _service.onStatus = nullptr;
-    _service.onStillOn = nullptr;
-    _service.onBatteryLow = nullptr;
-    _service.onTaskDone = nullptr;
+    _listening.clear();
     try {
         _saveControlFields();
     } catch (...) {
@@ -93,13 +84,15 @@ void HomePage::State::_initState() {
     _createControls();
     _enforceStartupPolicy();
     _fitNudgeFieldToPolicy();
-    _service.onStatus = [this](const std::string& status) {
-        _status = status;
+    _listening.push_back(_sessions.changed.connect([this] {
+        _status = _sessions.statusLine();
+        // A session that ended while the history is open shows up in it at once.
+        _syncHistory();
         rebuild();
-    };
-    _service.onStillOn = [this] { _onStillOn(); };
-    _service.onBatteryLow = [this] { _onBatteryLow(); };
-    _service.onTaskDone = [this] { _onTaskDone(); };
+    }));
+    _listening.push_back(_service.stillOn.connect([this] { _onStillOn(); }));
+    _listening.push_back(_service.batteryLow.connect([this] { _onBatteryLow(); }));
+    _listening.push_back(_service.taskDone.connect([this] { _onTaskDone(); }));
     // Dialogs may open from here, so only once the page has been shown.
     _scheduler.post(_whileMounted([this] { _startupSequence(); }));
     _keepTicking();
@@ -156,17 +149,12 @@ void HomePage::State::refresh() {
 }
 
 void HomePage::State::_togglePower() {
-    const bool wasOn = _service.isOn();
     const std::int64_t autoOff = autoOffMinutesFrom(fieldText(*_autoOff));
     _s().intervalSeconds = nudgeSecondsFrom(fieldText(*_nudge), _policy().nudgeIntervalRange());
     _fitNudgeFieldToPolicy();
     _s().timedMinutes = autoOff;
     if (!_saveSettings()) return;
-    _service.toggle(wasOn ? 0 : autoOff);
-    if (!wasOn && _service.isOn()) {
-        AnalyticsService::instance().sessionStarted(_service.origin().source);
-    }
-    rebuild();
+    _sessions.toggle(autoOff);
 }
 
 bool HomePage::State::_saveSettings() {
@@ -183,10 +171,11 @@ bool HomePage::State::_saveSettings() {
 
 void HomePage::State::rebuild() {
     if (!_mounted()) return;
+    _model = pageModelOf({_status, _power, _taskStatus}, _s(), _policy());
     _syncStatusBox();
     _syncPowerButton();
-    _batteryAutoOff->setValue(_s().batteryAutoOffEnabled);
-    _batteryPct->setEnabled(_s().batteryAutoOffEnabled);
+    _batteryAutoOff->setValue(_model.batteryAutoOff);
+    _batteryPct->setEnabled(_model.batteryPercentEnabled);
     _syncManagedControls();
     _syncTaskTimerPanel();
     _syncUpdateButton();
@@ -232,11 +221,12 @@ void HomePage::State::onSystemColorsChanged() {
     if (_history) _history->layout();
 }
 
-HomePage::HomePage(HWND parent, SettingsService& settings, LumivoService& service,
-                   Scheduler& scheduler, std::function<void()> onQuit,
+HomePage::HomePage(HWND parent, SettingsService& settings, SessionController& sessions,
+                   LumivoService& service, Scheduler& scheduler, std::function<void()> onQuit,
                    const UpdateEnvironment* updates, const ManagedPolicies* policies)
-    : _state(std::make_unique<State>(parent, settings, service, scheduler, std::move(onQuit),
-                                     updates, policies ? *policies : ManagedPolicies::none())) {}
+    : _state(std::make_unique<State>(parent, settings, sessions, service, scheduler,
+                                     std::move(onQuit), updates,
+                                     policies ? *policies : ManagedPolicies::none())) {}
 
 HomePage::~HomePage() = default;
 
@@ -258,11 +248,11 @@ void HomePage::showNotice(const std::wstring& body) { _state->showNotice(body); 
 
 void HomePage::onSystemColorsChanged() { _state->onSystemColorsChanged(); }
 
-const std::string& HomePage::powerLine() const { return _state->_power; }
+const std::string& HomePage::powerLine() const { return _state->model().powerLine; }
 
-const std::string& HomePage::status() const { return _state->_status; }
+const std::string& HomePage::status() const { return _state->model().status; }
 
-const std::string& HomePage::taskStatus() const { return _state->_taskStatus; }
+const std::string& HomePage::taskStatus() const { return _state->model().taskLine; }
 
 void HomePage::setUrlOpener(std::function<void(const std::string&)> openUrl) {
     _state->openUrl = std::move(openUrl);

@@ -13,6 +13,7 @@ namespace lumivo {
 class SettingsService;
 class ManagedPolicies;
 class LumivoService;
+class SessionController;
 class Scheduler;
 class FileDialog;
 struct UpdateEnvironment;
@@ -25,9 +26,11 @@ class HomePage {
 public:
     // With `updates`, which must outlive the page, the page checks for a newer release once it
     // has started; without, it never does. `policies` (none: nothing configured) must outlive
-    // the page too; the page applies them as it opens.
-    HomePage(HWND parent, SettingsService& settings, LumivoService& service, Scheduler& scheduler,
-             std::function<void()> onQuit, const UpdateEnvironment* updates = nullptr,
+    // the page too; the page applies them as it opens. Sessions start and end through
+    // `sessions`; `service` is their engine, whose task timer and notices the page shows.
+    HomePage(HWND parent, SettingsService& settings, SessionController& sessions,
+             LumivoService& service, Scheduler& scheduler, std::function<void()> onQuit,
+             const UpdateEnvironment* updates = nullptr,
              const ManagedPolicies* policies = nullptr);
     ~HomePage();
     HomePage(const HomePage&) = delete;

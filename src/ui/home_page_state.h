@@ -6,11 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/page/page_model.h"
 #include "core/policy/managed_policies.h"
 #include "core/ports/file_dialog.h"
 #include "core/ports/scheduler.h"
 #include "core/services/app_settings.h"
+#include "core/signal.h"
 #include "core/services/update_service.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/history/history_view.h"
@@ -30,9 +33,9 @@ class Painter;
 
 class HomePage::State {
 public:
-    State(HWND parent, SettingsService& settings, LumivoService& service, Scheduler& scheduler,
-          std::function<void()> onQuit, const UpdateEnvironment* updates,
-          const ManagedPolicies& policies);
+    State(HWND parent, SettingsService& settings, SessionController& sessions,
+          LumivoService& service, Scheduler& scheduler, std::function<void()> onQuit,
+          const UpdateEnvironment* updates, const ManagedPolicies& policies);
     ~State();
     State(const State&) = delete;
     State& operator=(const State&) = delete;
@@ -55,6 +58,8 @@ public:
     std::function<void(const std::string&)> openUrl;
     void useFileDialog(FileDialog& dialog) { _fileDialog = &dialog; }
     void useStartupService(const win32::StartupService& startup) { _startup = startup; }
+    // What the page shows, as of the latest rebuild().
+    const PageModel& model() const { return _model; }
     std::string _status = "OFF";
     std::string _power;
     std::string _taskStatus = "NO TASK RUNNING";
@@ -72,7 +77,6 @@ private:
     void _panel(Painter& painter, RECT bounds, const wchar_t* caption);
     void _paintControlsLabels(Painter& painter);
     void _bottomSection(Painter& painter);
-    bool _isOnStatus() const;
     void _syncPowerButton();
     void _syncStatusBox();
     UINT _dpi() const;
@@ -104,7 +108,7 @@ private:
     void _enforceStartupPolicy();
     void _fitNudgeFieldToPolicy();
     void _syncManagedControls();
-    void _manage(Widget& control, int row, bool locked, const std::wstring& note);
+    void _manage(Widget& control, int row, const ManagedControl& managed);
 
     // Task timer panel (task_timer_panel.cpp).
     // The look of a small panel button; its size is the layout's.
@@ -147,12 +151,14 @@ private:
     AppSettings& _s();
 
     SettingsService& _settings;
+    SessionController& _sessions;
     LumivoService& _service;
     Scheduler& _scheduler;
     std::function<void()> _onQuit;
     const UpdateEnvironment* _updates;
     const ManagedPolicies& _policies;
 
+    PageModel _model;
     LogoImage _logo;  // before the window: painted for as long as the window lives
     win32::UniqueWindow _window;
     std::unique_ptr<DialogStack> _dialogs;
@@ -194,6 +200,8 @@ private:
     std::unique_ptr<UpdateService> _updateCheck;
     bool _updateCheckSkipped = false;  // the organisation's policy was against it
     ScheduledTimer _timer;
+    // The session's and the engine's events, for as long as the page lives.
+    std::vector<Connection> _listening;
     // Lets posted work find out that the page has gone before it runs.
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);
 };

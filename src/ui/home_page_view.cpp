@@ -117,10 +117,8 @@ void HomePage::State::_layoutControls() {
     }
 }
 
-bool HomePage::State::_isOnStatus() const { return _status.rfind("ON", 0) == 0; }
-
 void HomePage::State::_syncPowerButton() {
-    const bool on = _isOnStatus();
+    const bool on = _model.on;
     _powerButton->setLabel(on ? L"TURN OFF" : L"TURN ON");
     _powerButton->setLook(ButtonLook{on ? Brand::danger : Brand::accent, std::nullopt,
                                      Brand::mono(11, on ? Brand::onDanger : Brand::onAccent,
@@ -128,10 +126,9 @@ void HomePage::State::_syncPowerButton() {
 }
 
 void HomePage::State::_syncStatusBox() {
-    _powerText->setText(win32::widen(_power));
-    _statusText->setText(win32::widen(_status));
-    _statusText->setStyle(
-        Brand::mono(12, _isOnStatus() ? Brand::green : Brand::muted, Brand::bold));
+    _powerText->setText(win32::widen(_model.powerLine));
+    _statusText->setText(win32::widen(_model.status));
+    _statusText->setStyle(Brand::mono(12, _model.on ? Brand::green : Brand::muted, Brand::bold));
 }
 
 void HomePage::State::_paint(HDC dc) {

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <string>
+
+#include "core/page/page_model.h"
+#include "win32/wide_text.h"
+
 namespace lumivo {
 
-// What a control that an organisation's policy decides says about itself, to the eye in a small
-// line under its label and to screen readers as its description.
-inline constexpr const wchar_t* kManagedNote = L"Managed by your organization";
+// The line a control that an organisation's policy decides shows, for the window's calls.
+inline const std::wstring kManagedNote = win32::widen(kManagedNoteText);
 
 }  // namespace lumivo

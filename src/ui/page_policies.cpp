@@ -6,7 +6,6 @@
 
 #include "core/page_fields.h"
 #include "ui/home_page_state.h"
-#include "ui/managed_note.h"
 #include "win32/sentry_bootstrap.h"
 #include "win32/wide_text.h"
 
@@ -15,20 +14,6 @@ namespace lumivo {
 namespace {
 
 enum ControlsRow { kNudgeRow = 0, kAutoOffRow = 1, kStartWithWindowsRow = 2 };
-
-std::wstring nudgeNote(const EffectivePolicies& policy) {
-    if (policy.cursorNudgeDisabled()) return kManagedNote;
-    if (!policy.nudgeIntervalNarrowed()) return {};
-    const NudgeIntervalRange range = policy.nudgeIntervalRange();
-    return std::wstring(kManagedNote) + L": " + std::to_wstring(range.min) + L"-" +
-           std::to_wstring(range.max) + L" s";
-}
-
-std::wstring autoOffNote(const EffectivePolicies& policy) {
-    if (!policy.maxSessionMinutes) return {};
-    return std::wstring(kManagedNote) + L": at most " + std::to_wstring(*policy.maxSessionMinutes) +
-           L" min";
-}
 
 bool holdsFocus(const Widget& control) {
     const HWND focus = ::GetFocus();
@@ -70,20 +55,18 @@ void HomePage::State::_fitNudgeFieldToPolicy() {
 }
 
 void HomePage::State::_syncManagedControls() {
-    const EffectivePolicies& policy = _policy();
-    _manage(*_nudge, kNudgeRow, policy.cursorNudgeDisabled(), nudgeNote(policy));
-    _manage(*_autoOff, kAutoOffRow, false, autoOffNote(policy));
-    const std::optional<bool> forced = policy.startWithWindows;
-    _startWithWindows->setValue(forced.value_or(_s().startWithWindows));
-    _manage(*_startWithWindows, kStartWithWindowsRow, forced.has_value(),
-            forced ? kManagedNote : L"");
+    _manage(*_nudge, kNudgeRow, _model.nudge);
+    _manage(*_autoOff, kAutoOffRow, _model.autoOff);
+    _startWithWindows->setValue(_model.startWithWindowsValue);
+    _manage(*_startWithWindows, kStartWithWindowsRow, _model.startWithWindows);
 }
 
-void HomePage::State::_manage(Widget& control, int row, bool locked, const std::wstring& note) {
-    const bool hadFocus = locked && holdsFocus(control);
-    control.setEnabled(!locked);
+void HomePage::State::_manage(Widget& control, int row, const ManagedControl& managed) {
+    const bool hadFocus = managed.locked && holdsFocus(control);
+    control.setEnabled(!managed.locked);
     // A control locked under the keyboard's focus would leave the keyboard nowhere.
     if (hadFocus) focusFirstControl();
+    const std::wstring note = win32::widen(managed.note);
     control.setDescription(note);
     _managedNotes[static_cast<std::size_t>(row)] = note;
 }

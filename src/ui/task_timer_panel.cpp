@@ -123,7 +123,7 @@ void HomePage::State::_paintTaskTimerPanel(Painter& painter) {
 }
 
 void HomePage::State::_syncTaskTimerPanel() {
-    _taskText->setText(win32::widen(_taskStatus));
+    _taskText->setText(win32::widen(_model.taskLine));
     _timerSound->setValue(_s().soundEnabled);
     _clearSoundButton->setEnabled(!_s().customSoundPath.empty());
     _testSoundButton->setEnabled(_canTestSound());

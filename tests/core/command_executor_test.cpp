@@ -40,13 +40,6 @@ public:
     int watching = 0;
 };
 
-class RecordingWindow final : public CommandWindow {
-public:
-    void show() override { calls.push_back("show"); }
-    void quitSoon() override { calls.push_back("quit"); }
-    std::vector<std::string> calls;
-};
-
 RawPolicyValue dword(std::uint32_t value) { return {true, value, "REG_DWORD"}; }
 
 class CommandExecutorTest : public EngineFixture {
@@ -63,8 +56,10 @@ protected:
     RecordingHistory history;
     SessionController sessions{engine, history};
     FakeProcessWatches processes;
-    RecordingWindow window;
-    CommandExecutor executor{{sessions, settings, policies, clock, processes, window}};
+    std::vector<std::string> windowCalls;
+    CommandExecutor executor{{sessions, settings, policies, clock, processes,
+                              [this] { windowCalls.push_back("show"); },
+                              [this] { windowCalls.push_back("quit"); }}};
 };
 
 TEST_F(CommandExecutorTest, EachCommandAnswersWithItsExitCodeAndRecordsWhatItStarted) {
@@ -109,7 +104,7 @@ TEST_F(CommandExecutorTest, EachCommandAnswersWithItsExitCodeAndRecordsWhatItSta
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         awake.failSetLumivo = false;
-        sessions.turnOff({.silent = true});
+        sessions.turnOff();
         if (c.onBefore) sessions.turnOn(0);
         history.entries.erase(history.entries.begin(),
                               history.entries.end() - (c.onBefore ? 1 : 0));
@@ -152,7 +147,7 @@ TEST_F(CommandExecutorTest, TheWindowCommandsReachTheWindow) {
     executor.run({.kind = AppCommandKind::tray});
     const CommandReply quit = executor.run({.kind = AppCommandKind::quit});
     EXPECT_EQ(quit.exitCode, app_exit::kDone);
-    EXPECT_EQ(window.calls, (std::vector<std::string>{"show", "show", "quit"}));
+    EXPECT_EQ(windowCalls, (std::vector<std::string>{"show", "show", "quit"}));
 }
 
 TEST_F(CommandExecutorTest, AnOrganisationThatTurnedTheCommandLineOffRefusesWhatWouldChangeIt) {

@@ -92,9 +92,6 @@ TEST_F(SessionControllerTest, TheStatusLineSaysHowTheLastSessionEnded) {
     EXPECT_EQ(controller.statusLine(), "ON - Awake 00:00:00 - schedule");
     controller.turnOff({.status = "OFF - rule ended"});
     EXPECT_EQ(controller.statusLine(), "OFF - rule ended");
-    controller.turnOn(0);
-    controller.turnOff({.silent = true});  // quitting
-    EXPECT_EQ(controller.statusLine(), "OFF");
 }
 
 TEST_F(SessionControllerTest, AHistoryThatCannotBeWrittenIsReportedAndTheSessionStillEnds) {

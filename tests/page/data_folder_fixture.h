@@ -99,16 +99,13 @@ private:
         history().sessions.clear();  // the one instance keeps earlier tests' records
         // As the program binds it: the engine does not wait for the write, and a failed one
         // goes unreported.
-        engine->onSessionEnded = [this] {
-            try {
-                history().sessionEnded();
-            } catch (const std::system_error&) {
-                ++failedHistoryWrites;
-            }
-        };
+        _countFailedWrites = sessions->historyWriteFailed.connect(
+            [this](const std::string&) { ++failedHistoryWrites; });
         win32::setUnhandledErrorHandler(
             [this](std::exception_ptr error) { unhandledErrors.push_back(whatOf(error)); });
     }
+
+    Connection _countFailedWrites;
 };
 
 // The same over a user profile on the tiny file system that scripts/test.sh mounts and names in

@@ -13,11 +13,6 @@ namespace ids = page_ids;
 
 class HomePageTest : public PageFixture {
 protected:
-    void SetUp() override {
-        PageFixture::SetUp();
-        engine->onSessionEnded = [] { AnalyticsService::instance().sessionEnded(); };
-    }
-
     std::wstring powerButtonLabel() const {
         wchar_t label[32] = {};
         GetWindowTextW(control(ids::kPowerButton), label, 32);
@@ -87,7 +82,7 @@ TEST_F(HomePageTest, ButtonLookFollowsTheStatusText) {
     openPage();
     for (const char* status : {"ON - Awake 00:00:01", "OFF - timer ended", "OFF - battery low", "OFF"}) {
         SCOPED_TRACE(status);
-        engine->onStatus(status);
+        engine->statusChanged.emit(status);
         EXPECT_EQ(page->status(), status);
         EXPECT_EQ(powerButtonLabel(), std::string(status).rfind("ON", 0) == 0 ? L"TURN OFF" : L"TURN ON");
     }
@@ -95,7 +90,7 @@ TEST_F(HomePageTest, ButtonLookFollowsTheStatusText) {
 
 TEST_F(HomePageTest, PageTimerFollowsARunningEngineAndLeavesAnEndedStatus) {
     openPage();
-    engine->turnOn(0);  // as the tray does: the page learns of it through onStatus and ticks
+    engine->turnOn(0);  // the page learns of it through the engine's status line and ticks
     timers.advance(3s);
     EXPECT_EQ(page->status(), "ON - Awake 00:00:03");
     engine->turnOff({.silent = true});

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/services/analytics_service.h"
+
 namespace lumivo::testing {
 
 namespace {
@@ -42,6 +44,7 @@ void PageFixture::SetUp() {
     settings.settings.onboardingSeen = true;
     settings.save();
     engine = std::make_unique<LumivoService>(settings, clock, timers, awake, policies);
+    sessions = std::make_unique<SessionController>(*engine, AnalyticsService::instance());
     const auto& windowClass = hostClass();
     host.reset(CreateWindowExW(0, windowClass.name(), L"Lumivo page test",
                                WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN, 0, 0, 380, 620,
@@ -60,7 +63,8 @@ void PageFixture::TearDown() {
 
 void PageFixture::openPage(const UpdateEnvironment* updates) {
     page = std::make_unique<HomePage>(
-        host.get(), settings, *engine, timers, [this] { ++quitRequests; }, updates, &policies);
+        host.get(), settings, *sessions, *engine, timers, [this] { ++quitRequests; }, updates,
+        &policies);
     page->setUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
     timers.runPosted();
     UpdateWindow(page->window());

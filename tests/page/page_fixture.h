@@ -9,6 +9,7 @@
 #include "core/policy/managed_policies.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
+#include "core/session/session_controller.h"
 #include "support/fake_awake.h"
 #include "support/manual_clock.h"
 #include "support/manual_scheduler.h"
@@ -56,6 +57,8 @@ protected:
     ManualScheduler timers{clock};
     FakeAwake awake;
     std::unique_ptr<LumivoService> engine;
+    // Records in the program's one history, as the program does.
+    std::unique_ptr<SessionController> sessions;
     win32::UniqueWindow host;
     std::unique_ptr<HomePage> page;
     std::vector<std::string> openedUrls;

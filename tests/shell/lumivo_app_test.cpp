@@ -94,7 +94,8 @@ TEST_F(ShellTest, PresetWhileOnEndsTheRunningSessionBeforeTheNewOne) {
     startShell();
     const Span first = timed([&] { choose("onUntil"); });
     std::vector<std::string> statuses;
-    service.onStatus = [&](const std::string& status) { statuses.push_back(status); };
+    const Connection hearStatuses = service.statusChanged.connect(
+        [&](const std::string& status) { statuses.push_back(status); });
 
     const Span second = timed([&] { choose("on60"); });
 

@@ -28,13 +28,9 @@ protected:
         settings.settings.intervalSeconds = 5;
     }
 
-    // Counts the engine's status lines (one per tick) and hands them on to the page.
+    // Counts the engine's status lines (one per tick).
     void countTicks() {
-        auto page = service.onStatus;
-        service.onStatus = [this, page](const std::string& status) {
-            ++statusLines;
-            if (page) page(status);
-        };
+        _tickCount = service.statusChanged.connect([this](const std::string&) { ++statusLines; });
     }
 
     LRESULT sessionChange(WPARAM event) {
@@ -45,6 +41,9 @@ protected:
     }
 
     int statusLines = 0;
+
+private:
+    Connection _tickCount;
 };
 
 TEST_F(SessionEventsTest, LockStopsTheNudgesAndFollowsTheLockBehavior) {

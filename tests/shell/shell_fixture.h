@@ -10,6 +10,7 @@
 #include "app/tray_icon.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
+#include "core/session/session_controller.h"
 #include "core/services/settings_service.h"
 #include "support/recording_awake.h"
 #include "support/sleeping_clock.h"
@@ -47,7 +48,6 @@ protected:
         settings.save();
         AnalyticsService::instance().load();
         AnalyticsService::instance().sessions.clear();  // kept in memory from earlier tests
-        service.onSessionEnded = [] { AnalyticsService::instance().sessionEnded(); };
     }
 
     void TearDown() override {
@@ -62,7 +62,7 @@ protected:
     // Creates and shows the shell, then runs the loop until the tray icon and the hotkey are set
     // up after the first frame.
     void startShell() {
-        app = std::make_unique<LumivoApp>(settings, service, dispatcher);
+        app = std::make_unique<LumivoApp>(settings, sessions, service, dispatcher);
         window = app->window();
         app->show();
         ASSERT_TRUE(win32::testing::pumpUntil([&] { return trayHasIcon(window); }));
@@ -82,6 +82,7 @@ protected:
     SleepingClock clock;
     RecordingAwake awake;
     LumivoService service{settings, clock, dispatcher, awake};
+    SessionController sessions{service, AnalyticsService::instance()};
     std::unique_ptr<LumivoApp> app;
     HWND window = nullptr;
 };

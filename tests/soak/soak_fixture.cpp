@@ -71,10 +71,7 @@ void SoakFixture::SetUp() {
     settings.save();
     AnalyticsService::instance().load();
     AnalyticsService::instance().sessions.clear();  // kept in memory from earlier tests
-    service.onSessionEnded = [this] {
-        AnalyticsService::instance().sessionEnded();
-        _afterSessionEnded();
-    };
+    _listening.push_back(sessions.ended.connect([this] { _afterSessionEnded(); }));
 }
 
 void SoakFixture::TearDown() {
@@ -87,15 +84,13 @@ void SoakFixture::TearDown() {
 }
 
 void SoakFixture::startShell() {
-    app = std::make_unique<LumivoApp>(settings, service, timers);
+    app = std::make_unique<LumivoApp>(settings, sessions, service, timers);
     started = clock.now();
     _window = app->window();
     _powerButton = _control(page_ids::kPowerButton);
     ASSERT_NE(_powerButton, nullptr);
-    service.onStatus = [this, toPage = std::move(service.onStatus)](const std::string& status) {
-        _lastStatus = status;
-        toPage(status);
-    };
+    _listening.push_back(service.statusChanged.connect(
+        [this](const std::string& status) { _lastStatus = status; }));
     app->show();
     ASSERT_TRUE(win32::testing::pumpUntil([&] { return trayHasIcon(_window); }));
     ASSERT_TRUE(ctrlShiftATaken());

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app/lumivo_app.h"
+#include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
+#include "core/session/session_controller.h"
 #include "core/services/settings_service.h"
 #include "counting_scheduler.h"
 #include "resource_sample.h"
@@ -76,6 +78,7 @@ protected:
     // day's ticks) and moves the cursor; and a battery must be able to fall on cue.
     FakeAwake awake;
     LumivoService service{settings, clock, timers, awake};
+    SessionController sessions{service, AnalyticsService::instance()};
     std::unique_ptr<LumivoApp> app;
     TimePoint started;  // when the shell was created
 
@@ -100,6 +103,7 @@ private:
     HWND _window = nullptr;
     HWND _powerButton = nullptr;
     std::string _lastStatus;  // what the engine told the page last
+    std::vector<Connection> _listening;
 };
 
 }  // namespace lumivo::testing

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
+#include "core/session/session_controller.h"
 #include "core/services/settings_service.h"
 #include "support/fake_awake.h"
 #include "support/file_bytes.h"
@@ -79,6 +81,7 @@ protected:
         settings.settings.onboardingSeen = true;
         settings.save();
         engine = std::make_unique<LumivoService>(settings, clock, loop, awake);
+        sessions = std::make_unique<SessionController>(*engine, AnalyticsService::instance());
         std::filesystem::create_directories(installDir);
         testing::writeBytes(installDir / "Lumivo.exe", "old Lumivo 1.5.3");
         testing::writeBytes(installDir / "my notes.txt", "the user's own file");
@@ -98,7 +101,8 @@ protected:
         environment.emplace(
             UpdateEnvironment{http, loop, sha256, launcher, installDir, pageWorkDir, siteOf(name)});
         page = std::make_unique<HomePage>(
-            host.get(), settings, *engine, loop, [this] { ++quitRequests; }, &*environment);
+            host.get(), settings, *sessions, *engine, loop, [this] { ++quitRequests; },
+            &*environment);
         page->setUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
     }
 
@@ -141,6 +145,7 @@ protected:
     SystemClock clock;
     testing::FakeAwake awake;
     std::unique_ptr<LumivoService> engine;
+    std::unique_ptr<SessionController> sessions;
     win32::WinHttpClient http{loop};
     win32::BcryptSha256Provider sha256;
     win32::DetachedProcessLauncher launcher;

@@ -20,7 +20,7 @@ class SettingsService;
 
 struct TurnOffOptions {
     bool silent = false;     // no "OFF" status line
-    bool switching = false;  // a new session follows at once: no onSessionEnded
+    bool switching = false;  // a new session follows at once: no sessionEnded
     const char* status = "OFF";  // the status line reported, unless silent
 };
 

@@ -23,7 +23,7 @@ CommandReply CommandExecutor::run(const AppCommand& command) {
     switch (command.kind) {
         case AppCommandKind::start:
         case AppCommandKind::show:
-            _s.window.show();
+            _s.showWindow();
             return {};
         case AppCommandKind::tray:
             return {};
@@ -45,7 +45,7 @@ CommandReply CommandExecutor::run(const AppCommand& command) {
         case AppCommandKind::status:
             return _statusReply(true);
         case AppCommandKind::quit:
-            _s.window.quitSoon();
+            _s.quitSoon();
             return {};
         case AppCommandKind::help:
             return {app_exit::kDone, appCommandUsage()};
@@ -60,8 +60,8 @@ CommandReply CommandExecutor::_turnOnUntil(int hour, int minute) {
 }
 
 CommandReply CommandExecutor::_turnOnWhileProcessRuns(std::uint32_t processId) {
-    auto watch = _s.processes.watch(processId, [this] {
-        _s.sessions.turnOff({.status = "OFF - process ended"});
+    auto watch = _s.processes.watch(processId, [&sessions = _s.sessions] {
+        sessions.turnOff({.status = "OFF - process ended"});
     });
     // Watched first: a bad id leaves a running session alone.
     if (const auto* problem = std::get_if<std::string>(&watch)) return refused(*problem);

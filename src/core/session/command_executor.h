@@ -26,15 +26,6 @@ public:
         std::uint32_t processId, std::function<void()> onEnded) = 0;
 };
 
-// What a command asks of the window.
-class CommandWindow {
-public:
-    virtual ~CommandWindow() = default;
-    virtual void show() = 0;
-    // Once the command has been answered: the sender still waits for its reply.
-    virtual void quitSoon() = 0;
-};
-
 // Runs the commands of the command line in the running copy, through the same session
 // controller as a click, and says what to print and which exit code the starting process ends
 // with.
@@ -46,7 +37,9 @@ public:
         const ManagedPolicies& policies;  // as this copy holds them now, after every refresh
         const Clock& clock;
         ProcessWatches& processes;
-        CommandWindow& window;
+        std::function<void()> showWindow;
+        // Quits once the command has been answered: the sender still waits for its reply.
+        std::function<void()> quitSoon;
     };
 
     explicit CommandExecutor(Services services) : _s(services) {}

@@ -76,9 +76,6 @@ void SessionController::_onEngineStatus(const std::string& status) {
 }
 
 void SessionController::_onEngineSessionEnded() {
-    // An end the engine reports without a line of its own (quitting) is a plain "OFF"; any
-    // line of its own follows at once.
-    _statusLine = "OFF";
     try {
         _history.sessionEnded();
     } catch (const std::exception& error) {

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/policy/effective_policies.h"
+#include "core/services/app_settings.h"
+
+namespace lumivo {
+
+// What a control that an organisation's policy decides says about itself, to the eye in a small
+// line under its label and to screen readers as its description.
+inline constexpr char kManagedNoteText[] = "Managed by your organization";
+
+// How one of the page's controls stands under the organisation's policies.
+struct ManagedControl {
+    bool locked = false;
+    std::string note;  // empty where the organisation has no say
+
+    bool operator==(const ManagedControl&) const = default;
+};
+
+// What the page reads from the rest of the program at one moment.
+struct PageInputs {
+    std::string status;     // the session's status line
+    std::string powerLine;  // the power source, as the system names it
+    std::string taskLine;   // the task timer's line
+};
+
+// What the page shows: its lines, its power button, and which controls the organisation locks,
+// narrows or bounds. The window only lays this out and paints it.
+struct PageModel {
+    std::string status;
+    bool on = false;  // the status says a session runs: the button turns it off
+    std::string powerLine;
+    std::string taskLine;
+    ManagedControl nudge;
+    ManagedControl autoOff;
+    ManagedControl startWithWindows;
+    bool startWithWindowsValue = false;  // the organisation's choice where it decides
+    bool batteryAutoOff = false;
+    bool batteryPercentEnabled = false;  // only while battery auto-off is on
+
+    bool operator==(const PageModel&) const = default;
+};
+
+PageModel pageModelOf(const PageInputs& inputs, const AppSettings& settings,
+                      const EffectivePolicies& policies);
+
+}  // namespace lumivo
