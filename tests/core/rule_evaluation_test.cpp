@@ -325,7 +325,8 @@ TEST(RuleSettings, OutOfRangeFieldsTakeTheirOwnDefaults) {
                           .cpuPercent = 101,
                           .quietMinutes = 1441};
     keepRuleSettingsInRange(settings);
-    EXPECT_EQ(settings, (RuleSettings{.scheduleEnabled = true, .apps = {"a.exe"}}));
+    EXPECT_EQ(settings,
+              (RuleSettings{.scheduleEnabled = true, .scheduleDays = {"mon"}, .apps = {"a.exe"}}));
 
     RuleSettings edges{.scheduleDays = {},
                        .scheduleFrom = "00:00",
@@ -337,9 +338,9 @@ TEST(RuleSettings, OutOfRangeFieldsTakeTheirOwnDefaults) {
     keepRuleSettingsInRange(edges);
     EXPECT_EQ(edges, kept);
 
-    RuleSettings twice{.scheduleDays = {"mon", "mon"}};
+    RuleSettings twice{.scheduleDays = {"mon", "Mon"}};
     keepRuleSettingsInRange(twice);
-    EXPECT_EQ(twice.scheduleDays, RuleSettings{}.scheduleDays);
+    EXPECT_EQ(twice.scheduleDays, std::vector<std::string>{"mon"});
 }
 
 }  // namespace
