@@ -272,7 +272,34 @@ TEST_F(AutomaticSessionsTest, BetweenActivityReadingsTheLatestOneStands) {
 
     sensors.counters = {2 * AutomaticSessions::kActivityPeriod, {{1, 100'000'000}}, CpuTimes{}};
     timers.advance(1s);
-    EXPECT_FALSE(engine.isOn()) << "the next reading shows no traffic";
+    EXPECT_TRUE(engine.isOn()) << "one quiet reading alone ends nothing";
+    sensors.counters = {3 * AutomaticSessions::kActivityPeriod, {{1, 100'000'000}}, CpuTimes{}};
+    timers.advance(AutomaticSessions::kActivityPeriod);
+    EXPECT_FALSE(engine.isOn()) << "the second reading shows no traffic either";
+}
+
+// When the program that named a session quits and another listed one keeps it going, the
+// session goes on, now named after the one that holds it.
+TEST_F(AutomaticSessionsTest, TheProgramThatHoldsASessionNamesIt) {
+    ruleSettings().appsEnabled = true;
+    ruleSettings().apps = {"obs64.exe", "vlc.exe"};
+    sensors.processes = {"obs64.exe", "vlc.exe"};
+    rules.evaluateNow();
+    ASSERT_TRUE(engine.isOn());
+    EXPECT_EQ(awake.heldRequest, "Lumivo: while obs64.exe runs");
+
+    sensors.processes = {"vlc.exe"};
+    timers.advance(AutomaticSessions::kProgramsPeriod);
+    ASSERT_TRUE(engine.isOn());
+    EXPECT_EQ(lastStatus(), "ON - Awake 00:00:10 - vlc.exe");
+    EXPECT_EQ(awake.heldRequest, "Lumivo: while vlc.exe runs");
+    EXPECT_EQ(engine.origin().reason, "while vlc.exe runs");
+    EXPECT_EQ(sessionsEnded, 0) << "one session";
+    EXPECT_EQ(started.size(), 1u);
+
+    sensors.processes = {"obs64.exe", "vlc.exe"};
+    timers.advance(AutomaticSessions::kProgramsPeriod);
+    EXPECT_EQ(awake.heldRequest, "Lumivo: while vlc.exe runs") << "the name stays while it runs";
 }
 
 TEST_F(AutomaticSessionsTest, RulesTurnedOffEndTheirSessionAndTheWatching) {

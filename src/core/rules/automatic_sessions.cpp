@@ -107,8 +107,8 @@ void AutomaticSessions::_evaluate(Reads reads) {
         return;
     }
     sample.processes = _programs;
-    const RuleOutcome outcome =
-        evaluateRules(rules, sample, _memory, {_engine.isOn(), _engine.origin().source});
+    const RuleOutcome outcome = evaluateRules(
+        rules, sample, _memory, {_engine.isOn(), _engine.origin().source, _engine.origin().reason});
     _memory = outcome.memory;
     _apply(outcome);
 }
@@ -127,6 +127,10 @@ void AutomaticSessions::_apply(const RuleOutcome& outcome) {
             // Two sessions in the history, each with the rule that held it.
             _end(true);
             _start(*outcome.origin);
+            return;
+        case RuleAction::rename:
+            // Still the same rule's session, and one record in the history.
+            _engine.renameSession(*outcome.origin);
             return;
     }
 }

@@ -94,6 +94,14 @@ void LumivoService::_armDeadline() {
     }));
 }
 
+void LumivoService::renameSession(SessionOrigin origin) {
+    if (!_isOn) return;
+    _origin = std::move(origin);
+    // A paused lock holds no request; the unlock makes one with the new name.
+    if (!_pausedByLock) _holdPowerRequest();
+    _emit(buildStatus());
+}
+
 void LumivoService::attachToSession(std::unique_ptr<SessionAttachment> attachment) {
     if (_isOn) _attachment = std::move(attachment);
 }

@@ -50,6 +50,9 @@ public:
     // A timed session that ends at `deadline` itself ("until 17:30"), not at the first tick
     // after it; its status shows the minutes left at the start, rounded up.
     void turnOnUntil(TimePoint deadline, SessionOrigin origin = {});
+    // The running session goes on under `origin`, which the status line and the power request
+    // name from now on; with none running nothing changes.
+    void renameSession(SessionOrigin origin);
     // Ties `attachment` to the running session; with none running it is let go at once.
     void attachToSession(std::unique_ptr<SessionAttachment> attachment);
 
