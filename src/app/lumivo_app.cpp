@@ -318,10 +318,7 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case WM_WTSSESSION_CHANGE:
         case WM_POWERBROADCAST:
             forwardSessionEvent(_service, message, wp);
-            // A wake may find a rule holding, or no longer holding.
-            if (message == WM_POWERBROADCAST &&
-                (wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND) && onRuleInputsChanged)
-                onRuleInputsChanged();
+            if (asksRulesToLookAgain(message, wp) && onRuleInputsChanged) onRuleInputsChanged();
             _rebuildPage();
             return TRUE;
         case WM_HOTKEY:

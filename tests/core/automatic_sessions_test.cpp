@@ -278,6 +278,54 @@ TEST_F(AutomaticSessionsTest, BetweenActivityReadingsTheLatestOneStands) {
     EXPECT_FALSE(engine.isOn()) << "the second reading shows no traffic either";
 }
 
+// A lock that ends sessions is not the user turning Lumivo off: the rule waits out the lock and
+// holds again after the unlock, whether it is looked at as the minute turns or more often.
+TEST_F(AutomaticSessionsTest, ALockThatEndsTheRulesSessionLeavesTheRuleToStartItAfterUnlock) {
+    const struct {
+        const char* what;
+        std::function<void(RuleSettings&)> rule;
+        std::chrono::milliseconds lookPeriod;
+    } cases[] = {
+        {"schedule",
+         [](RuleSettings& r) {
+             r.scheduleEnabled = true;
+             r.scheduleDays = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+             r.scheduleFrom = r.scheduleTo = "00:00";
+         },
+         1min},
+        {"program",
+         [](RuleSettings& r) {
+             r.appsEnabled = true;
+             r.apps = {"obs64.exe"};
+         },
+         AutomaticSessions::kProgramsPeriod},
+    };
+    settingsRecord().lockBehavior = "end";
+    sensors.processes = {"obs64.exe"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ruleSettings() = {};
+        c.rule(ruleSettings());
+        rules.evaluateNow();
+        ASSERT_TRUE(engine.isOn());
+        const SessionOrigin origin = engine.origin();
+
+        engine.onLocked();
+        EXPECT_EQ(lastStatus(), "OFF - locked");
+        timers.advance(5min);
+        EXPECT_FALSE(engine.isOn()) << "no rule starts a session while the lock lasts";
+
+        engine.onUnlocked();
+        timers.advance(c.lookPeriod);
+        EXPECT_TRUE(engine.isOn()) << "the rule holds again after the unlock";
+        EXPECT_EQ(engine.origin(), origin);
+        EXPECT_EQ(started.size(), 2u);
+
+        engine.turnOff({.silent = true});
+        started.clear();
+    }
+}
+
 // When the program that named a session quits and another listed one keeps it going, the
 // session goes on, now named after the one that holds it.
 TEST_F(AutomaticSessionsTest, TheProgramThatHoldsASessionNamesIt) {

@@ -41,7 +41,13 @@ void AutomaticSessions::evaluateNow() {
 }
 
 void AutomaticSessions::sessionEnded() {
-    if (!_ending) _memory = silenceHoldingRules(_memory);
+    // A lock is not the user turning Lumivo off: the rules hold as before once it is lifted.
+    if (!_ending && !_lockEndsSessions()) _memory = silenceHoldingRules(_memory);
+}
+
+// While a lock that ends sessions lasts, a rule that holds waits for the unlock to start one.
+bool AutomaticSessions::_lockEndsSessions() const {
+    return _engine.locked() && _settings.settings.lockBehavior == "end";
 }
 
 // The organisation's policy turns every rule off, whatever the settings keep; a session a rule
@@ -136,6 +142,7 @@ void AutomaticSessions::_apply(const RuleOutcome& outcome) {
 }
 
 void AutomaticSessions::_start(const SessionOrigin& origin) {
+    if (_lockEndsSessions()) return;
     _engine.turnOn(0, origin);
     if (onSessionStarted) onSessionStarted(origin);
 }

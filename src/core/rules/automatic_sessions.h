@@ -36,10 +36,11 @@ public:
     AutomaticSessions& operator=(const AutomaticSessions&) = delete;
 
     // Evaluates the rules now and plans the next look. Call it after the rules or the policies
-    // changed, after the time of day changed, and after the PC woke up.
+    // changed, after the time of day changed, after the PC woke up, and after an unlock.
     void evaluateNow();
 
-    // The engine ended a session: one that the rules did not end silences the rules that hold.
+    // The engine ended a session: one that neither the rules nor a lock ended silences the rules
+    // that hold.
     void sessionEnded();
 
     // A rule started a session (the history records its start here).
@@ -59,6 +60,7 @@ private:
     void _apply(const RuleOutcome& outcome);
     void _start(const SessionOrigin& origin);
     void _end(bool silent);
+    bool _lockEndsSessions() const;
 
     const SettingsService& _settings;
     LumivoService& _engine;
