@@ -75,8 +75,8 @@ void LumivoService::turnOnUntil(TimePoint deadline, SessionOrigin origin) {
     const auto left = std::chrono::ceil<minutes>(deadline - _clock.now()).count();
     turnOn(std::max<std::int64_t>(left, 1), std::move(origin));
     if (!_isOn) return;
-    // The organisation's session limit may end it sooner.
-    if (!_autoOffAt || deadline < *_autoOffAt) _autoOffAt = deadline;
+    _exactDeadline = deadline;
+    _applySessionLimit();
     _armDeadline();
 }
 
@@ -108,6 +108,7 @@ void LumivoService::turnOff(TurnOffOptions options) {
     _autoOffAt.reset();
     _sessionStart.reset();
     _requestedMinutes = 0;
+    _exactDeadline.reset();
     _sessionMinutes = 0;
     _pausedByLock = false;
     _letGo();
@@ -121,7 +122,9 @@ void LumivoService::turnOff(TurnOffOptions options) {
 void LumivoService::applyPolicies() {
     if (!_isOn) return;
     _applySessionLimit();
-    _endIfPastDeadline();
+    if (_endIfPastDeadline()) return;
+    // A limit that now comes before the deadline ends the session on time, not at a tick.
+    if (_exactDeadline) _armDeadline();
 }
 
 // The session's deadline from what it was turned on for and the organisation's limit, which
@@ -135,6 +138,10 @@ void LumivoService::_applySessionLimit() {
     _autoOffAt.reset();
     if (minutes >= 1) {
         _autoOffAt = *_sessionStart + std::chrono::minutes(std::min(minutes, kMaxAutoOffMinutes));
+    }
+    // A session until a time of day ends at that time exactly, unless the limit comes first.
+    if (_exactDeadline && (!_autoOffAt || *_exactDeadline < *_autoOffAt)) {
+        _autoOffAt = _exactDeadline;
     }
 }
 

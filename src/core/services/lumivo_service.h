@@ -126,8 +126,9 @@ private:
     bool _isOn = false;
     std::optional<TimePoint> _sessionStart;
     std::optional<TimePoint> _autoOffAt;
-    std::int64_t _requestedMinutes = 0;  // what the session was turned on for; 0: until off
-    std::int64_t _sessionMinutes = 0;    // that, within the organisation's session limit
+    std::int64_t _requestedMinutes = 0;       // what the session was turned on for; 0: until off
+    std::optional<TimePoint> _exactDeadline;  // the time of day it was turned on until, if any
+    std::int64_t _sessionMinutes = 0;         // that, within the organisation's session limit
     SessionOrigin _origin;
     bool _stillOnNotified = false;
     std::optional<TimePoint> _taskEndsAt;
