@@ -28,6 +28,7 @@ public:
     std::optional<std::uint32_t> millisecondsSinceLastInput() override {
         return _real.millisecondsSinceLastInput();
     }
+    bool sessionIsLocked() override { return _real.sessionIsLocked(); }
 
     int nudges = 0;
     std::optional<std::string> heldRequest;

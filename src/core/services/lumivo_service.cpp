@@ -33,7 +33,10 @@ LumivoService::LumivoService(SettingsService& settings, const Clock& clock, Sche
       _clock(clock),
       _scheduler(scheduler),
       _awake(awake),
-      _policies(policies) {}
+      _policies(policies),
+      // Before any command or rule can start a session: a PC locked already sends no lock
+      // notification.
+      _locked(awake.sessionIsLocked()) {}
 
 void LumivoService::toggle(std::int64_t minutes) {
     if (_isOn) {

@@ -62,6 +62,7 @@ public:
     // the setting "lock_behavior" decides the rest: "keep_awake" holds on, "pause" lets go
     // until unlock, "end" ends the running session ("OFF - locked"). Unlock and resume from
     // sleep hold on again and tick at once, so a deadline passed meanwhile ends the session.
+    // Whether the session is locked at all is asked of `awake` as the engine is made.
     void onLocked();
     void onUnlocked();
     void onResumed();
