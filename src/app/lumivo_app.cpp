@@ -159,6 +159,7 @@ void LumivoApp::_afterFirstFrame() {
     _initTray();
     _syncHotkey();
     _runStartCommand();
+    if (onStarted) onStarted();
 }
 
 void LumivoApp::_initTray() {
@@ -216,7 +217,7 @@ void LumivoApp::_turnOnPreset(std::int64_t minutes, SessionOrigin origin) {
     // Ends the running session with its own record before the new one starts.
     if (_service.isOn()) _service.turnOff();
     _service.turnOn(minutes, std::move(origin));
-    AnalyticsService::instance().sessionStarted(_service.origin().source);
+    if (_service.isOn()) AnalyticsService::instance().sessionStarted(_service.origin().source);
     _rebuildPage();
 }
 

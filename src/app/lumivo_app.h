@@ -57,8 +57,13 @@ public:
     // to the UI thread.
     void acceptCommands(win32::Dispatcher& dispatcher);
     // The command this start was given, run once the tray and the hotkey are set up; `onDone`
-    // hears what to print. Needs acceptCommands().
-    void runAfterStart(const AppCommand& command, std::function<void(const CommandReply&)> onDone);
+    // hears what to print. Needs acceptCommands(). For --while-pid, `watchedProcess` is the
+    // process as the start checked it, held open since, so that its id cannot pass to another
+    // process meanwhile.
+    void runAfterStart(const AppCommand& command, win32::UniqueHandle watchedProcess,
+                       std::function<void(const CommandReply&)> onDone);
+    // Told once the start command has run: what looks at the engine first sees what it did.
+    std::function<void()> onStarted;
     // Runs a command through the same paths as the tray menu and says what to print and which
     // exit code the starting process ends with.
     CommandReply runCommand(const AppCommand& command);
@@ -106,7 +111,9 @@ private:
     void _runStartCommand();
     LRESULT _answerCommand(WPARAM wp, LPARAM lp);
     CommandReply _turnOnUntil(int hour, int minute);
-    CommandReply _turnOnWhileProcessRuns(std::uint32_t processId);
+    CommandReply _runCommand(const AppCommand& command, win32::UniqueHandle watchedProcess);
+    // `process` is opened from the id unless the caller holds it already.
+    CommandReply _turnOnWhileProcessRuns(std::uint32_t processId, win32::UniqueHandle process);
     CommandReply _statusReply(bool withOffCode) const;
     CommandReply _turnOnReply() const;
     void _quit();
@@ -125,6 +132,7 @@ private:
     std::unique_ptr<TrayIcon> _tray;
     win32::Dispatcher* _dispatcher = nullptr;  // set by acceptCommands()
     std::optional<AppCommand> _startCommand;
+    win32::UniqueHandle _startWatchedProcess;
     std::function<void(const CommandReply&)> _onStartCommandDone;
     std::unique_ptr<SessionNotifications> _sessionNotifications;
     bool _hotkeyTakenNoticeShown = false;

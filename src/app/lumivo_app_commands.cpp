@@ -26,16 +26,17 @@ CommandReply refused(const std::string& why) { return {app_exit::kError, why + "
 
 void LumivoApp::acceptCommands(win32::Dispatcher& dispatcher) { _dispatcher = &dispatcher; }
 
-void LumivoApp::runAfterStart(const AppCommand& command,
+void LumivoApp::runAfterStart(const AppCommand& command, win32::UniqueHandle watchedProcess,
                               std::function<void(const CommandReply&)> onDone) {
     _startCommand = command;
+    _startWatchedProcess = std::move(watchedProcess);
     _onStartCommandDone = std::move(onDone);
 }
 
 void LumivoApp::_runStartCommand() {
     if (!_startCommand) return;
     const AppCommand command = *std::exchange(_startCommand, std::nullopt);
-    const CommandReply reply = runCommand(command);
+    const CommandReply reply = _runCommand(command, std::move(_startWatchedProcess));
     if (_onStartCommandDone) std::exchange(_onStartCommandDone, nullptr)(reply);
 }
 
@@ -46,7 +47,9 @@ LRESULT LumivoApp::_answerCommand(WPARAM wp, LPARAM lp) {
                                 [this](const AppCommand& command) { return runCommand(command); });
 }
 
-CommandReply LumivoApp::runCommand(const AppCommand& command) {
+CommandReply LumivoApp::runCommand(const AppCommand& command) { return _runCommand(command, {}); }
+
+CommandReply LumivoApp::_runCommand(const AppCommand& command, win32::UniqueHandle watchedProcess) {
     // The policies this copy holds now, which follow every refresh Windows announces.
     const ManagedPolicies& policies = _policies ? *_policies : ManagedPolicies::none();
     if (!commandAllowedByPolicy(command, policies.effective())) {
@@ -65,14 +68,16 @@ CommandReply LumivoApp::runCommand(const AppCommand& command) {
         case AppCommandKind::until:
             return _turnOnUntil(command.hour, command.minute);
         case AppCommandKind::whilePid:
-            return _turnOnWhileProcessRuns(command.processId);
+            return _turnOnWhileProcessRuns(command.processId, std::move(watchedProcess));
         case AppCommandKind::off:
             if (_service.isOn()) _service.turnOff();
             _rebuildPage();
             return _statusReply(false);
-        case AppCommandKind::toggle:
+        case AppCommandKind::toggle: {
+            const bool turningOn = !_service.isOn();
             _toggleLumivo(_settings.settings.timedMinutes, kFromCommandLine);
-            return _statusReply(false);
+            return turningOn ? _turnOnReply() : _statusReply(false);
+        }
         case AppCommandKind::status:
             return _statusReply(true);
         case AppCommandKind::quit:
@@ -95,16 +100,21 @@ CommandReply LumivoApp::_turnOnUntil(int hour, int minute) {
     return _turnOnReply();
 }
 
-CommandReply LumivoApp::_turnOnWhileProcessRuns(std::uint32_t processId) {
+CommandReply LumivoApp::_turnOnWhileProcessRuns(std::uint32_t processId,
+                                                win32::UniqueHandle process) {
     if (!_dispatcher) return refused("Lumivo cannot watch processes here.");
-    auto process = ProcessEndWatch::open(processId);
-    if (const auto* problem = std::get_if<std::string>(&process)) return refused(*problem);
-    // Opened first: a bad id leaves a running session alone.
+    if (!process) {
+        auto opened = ProcessEndWatch::open(processId);
+        if (const auto* problem = std::get_if<std::string>(&opened)) return refused(*problem);
+        process = std::move(std::get<win32::UniqueHandle>(opened));
+    }
+    // Opened first: a bad id leaves a running session alone. A process that has ended since a
+    // first start checked it ends its session as soon as the watch starts.
     if (_service.isOn()) _service.turnOff();
     _service.turnOn(0, SessionOrigin{.source = SessionSource::commandLine,
                                      .reason = "while PID " + std::to_string(processId) + " runs"});
-    _service.attachToSession(std::make_unique<ProcessEndWatch>(
-        std::move(std::get<win32::UniqueHandle>(process)), *_dispatcher, [this] {
+    _service.attachToSession(
+        std::make_unique<ProcessEndWatch>(std::move(process), *_dispatcher, [this] {
             _service.turnOff({.status = "OFF - process ended"});
             _rebuildPage();
         }));

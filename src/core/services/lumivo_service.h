@@ -65,6 +65,7 @@ public:
     // the setting "lock_behavior" decides the rest: "keep_awake" holds on, "pause" lets go
     // until unlock, "end" ends the running session ("OFF - locked"). Unlock and resume from
     // sleep hold on again and tick at once, so a deadline passed meanwhile ends the session.
+    // Whether the session is locked at all is asked of `awake` as the engine is made.
     void onLocked();
     void onUnlocked();
     void onResumed();
@@ -129,8 +130,9 @@ private:
     bool _isOn = false;
     std::optional<TimePoint> _sessionStart;
     std::optional<TimePoint> _autoOffAt;
-    std::int64_t _requestedMinutes = 0;  // what the session was turned on for; 0: until off
-    std::int64_t _sessionMinutes = 0;    // that, within the organisation's session limit
+    std::int64_t _requestedMinutes = 0;       // what the session was turned on for; 0: until off
+    std::optional<TimePoint> _exactDeadline;  // the time of day it was turned on until, if any
+    std::int64_t _sessionMinutes = 0;         // that, within the organisation's session limit
     SessionOrigin _origin;
     bool _stillOnNotified = false;
     std::optional<TimePoint> _taskEndsAt;
