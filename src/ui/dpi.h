@@ -20,8 +20,8 @@ inline int unscaleFrom(int px, UINT dpi) {
     return static_cast<int>(std::ceil(px * 96.0 / dpi - 1e-9));
 }
 
-// Set on a top-level window whose UI is laid out at another DPI than its monitor's: a window
-// too large for its screen shrinks its page to fit, and everything inside it follows.
+// Set on a top-level window that decides the DPI its UI is laid out at: a window too large for
+// its screen at the monitor's DPI shrinks its page to fit, and everything inside it follows.
 inline constexpr wchar_t kLayoutDpiProperty[] = L"LumivoLayoutDpi";
 
 inline void setLayoutDpi(HWND topLevel, UINT dpi) {
