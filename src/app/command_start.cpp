@@ -44,12 +44,7 @@ std::optional<int> CommandStart::finishWithoutRunning() {
         case AppCommandKind::status:
         case AppCommandKind::quit:
             // Neither may start a copy only to report on it or end it.
-            if (!SingleInstance::isRunning()) {
-                if (const auto refused = _refusedByPolicy()) return refused;
-                _console.printOut(kNotRunning);
-                return _command.kind == AppCommandKind::status ? app_exit::kNotRunning
-                                                               : app_exit::kDone;
-            }
+            if (!SingleInstance::isRunning()) return _finishNotRunning();
             break;
         default:
             break;
@@ -57,18 +52,30 @@ std::optional<int> CommandStart::finishWithoutRunning() {
 
     _instance.emplace();
     if (!_instance->isFirst()) return _handOnToRunningCopy();
+    if (_command.kind == AppCommandKind::status || _command.kind == AppCommandKind::quit) {
+        // The running copy ended since it was seen: there is nothing left to ask or to end.
+        _instance.reset();
+        return _finishNotRunning();
+    }
     // This start is to be the running copy: refused, it ends before it has changed anything.
     if (const auto refused = _refusedByPolicy()) return refused;
 
     if (_command.kind == AppCommandKind::whilePid) {
         // Checked before anything starts, so that a bad id changes nothing.
-        const auto process = ProcessEndWatch::open(_command.processId);
+        auto process = ProcessEndWatch::open(_command.processId);
         if (const auto* problem = std::get_if<std::string>(&process)) {
             _console.printError(*problem + "\n");
             return app_exit::kError;
         }
+        _watchedProcess = std::move(std::get<win32::UniqueHandle>(process));
     }
     return std::nullopt;
+}
+
+int CommandStart::_finishNotRunning() {
+    if (const auto refused = _refusedByPolicy()) return *refused;
+    _console.printOut(kNotRunning);
+    return _command.kind == AppCommandKind::status ? app_exit::kNotRunning : app_exit::kDone;
 }
 
 std::optional<int> CommandStart::_refusedByPolicy() {

@@ -6,6 +6,7 @@
 
 #include "app/single_instance.h"
 #include "core/app_command.h"
+#include "win32/unique_handle.h"
 
 namespace lumivo {
 
@@ -28,9 +29,13 @@ public:
     std::optional<int> finishWithoutRunning();
 
     const AppCommand& command() const { return _command; }
+    // For --while-pid: the process as it was checked, held open since (see LumivoApp).
+    win32::UniqueHandle takeWatchedProcess() { return std::move(_watchedProcess); }
 
 private:
     int _handOnToRunningCopy();
+    // --status or --quit with no copy to ask.
+    int _finishNotRunning();
     // The exit code when the policies refuse the command, after saying so.
     std::optional<int> _refusedByPolicy();
 
@@ -39,6 +44,7 @@ private:
     const ManagedPolicies& _policies;
     AppCommand _command;
     std::optional<SingleInstance> _instance;  // held while the program runs
+    win32::UniqueHandle _watchedProcess;
 };
 
 }  // namespace lumivo

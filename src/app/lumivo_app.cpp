@@ -18,8 +18,10 @@
 #include "core/services/settings_service.h"
 #include "core/session/command_executor.h"
 #include "core/session/session_controller.h"
+#include "core/window_fit.h"
 #include "ui/brand.h"
 #include "ui/brand_theme.h"
+#include "ui/dpi.h"
 #include "ui/home_page.h"
 #include "ui/logo_image.h"
 #include "ui/options/rules_dialog.h"
@@ -50,6 +52,8 @@ HICON appIcon(int metric) {
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_LUMIVO),
                                          IMAGE_ICON, size, size, LR_SHARED));
 }
+
+ScreenRect toScreenRect(const RECT& r) { return ScreenRect{r.left, r.top, r.right, r.bottom}; }
 
 // What Windows broadcasts after a Group Policy refresh.
 bool isPolicyChange(LPARAM lp) {
@@ -86,6 +90,10 @@ LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions,
         window, settings, sessions, service, scheduler,
         [window] { PostMessageW(window, kMsgQuit, 0, 0); },
         updates, policies);
+    _processWatches = std::make_unique<SystemProcessWatches>();
+    _commands = std::make_unique<CommandExecutor>(CommandExecutor::Services{
+        sessions, settings, policies ? *policies : ManagedPolicies::none(), service.clock(),
+        *_processWatches, [this] { _showAndFocus(); }, [this] { _quitSoon(); }});
 }
 
 LumivoApp::~LumivoApp() = default;
@@ -114,14 +122,40 @@ void LumivoApp::_applyTheme(const ThemeData& theme) {
 
 // Sized once the window exists: only then does it know the DPI of the monitor it is on.
 void LumivoApp::_placeCentred() {
-    const SIZE size = _outerSizeFor(GetDpiForWindow(_window.get()));
-    MONITORINFO monitor{};
-    monitor.cbSize = sizeof monitor;
-    GetMonitorInfoW(MonitorFromWindow(_window.get(), MONITOR_DEFAULTTOPRIMARY), &monitor);
-    const RECT& area = monitor.rcWork;
-    SetWindowPos(_window.get(), nullptr, area.left + (area.right - area.left - size.cx) / 2,
-                 area.top + (area.bottom - area.top - size.cy) / 2, size.cx, size.cy,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    const HWND window = _window.get();
+    _fitToWorkArea(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), GetDpiForWindow(window),
+                   std::nullopt);
+}
+
+// Where the window is now, refitted: the work area or the scale may have changed meanwhile.
+void LumivoApp::_refitToWorkArea() {
+    const HWND window = _window.get();
+    RECT current{};
+    GetWindowRect(window, &current);
+    _fitToWorkArea(MonitorFromRect(&current, MONITOR_DEFAULTTONEAREST), GetDpiForWindow(window),
+                   current);
+}
+
+// The page at the largest scale up to the monitor's that the work area has room for, and the
+// window inside the work area: a title bar or a footer off screen cannot be reached.
+void LumivoApp::_fitToWorkArea(HMONITOR monitor, UINT dpi, std::optional<RECT> around) {
+    MONITORINFO monitorInfo{};
+    monitorInfo.cbSize = sizeof monitorInfo;
+    GetMonitorInfoW(monitor, &monitorInfo);
+    RECT frame{};
+    AdjustWindowRectExForDpi(&frame, kWindowStyle, FALSE, 0, dpi);
+    const WindowFitRequest request{
+        dpi, toScreenRect(monitorInfo.rcWork),
+        ScreenSize{AppConfig::windowSizeFor.width, AppConfig::windowSizeFor.height},
+        ScreenSize{frame.right - frame.left, frame.bottom - frame.top}};
+    const WindowFit fit =
+        fitWindow(request, around ? std::optional(toScreenRect(*around)) : std::nullopt);
+
+    // Before the move: the page lays itself out again when its size changes, at this DPI.
+    setLayoutDpi(_window.get(), fit.pageDpi);
+    _fittedSize = SIZE{fit.window.width(), fit.window.height()};
+    SetWindowPos(_window.get(), nullptr, fit.window.left, fit.window.top, _fittedSize.cx,
+                 _fittedSize.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 SIZE LumivoApp::_outerSizeFor(UINT dpi) const {
@@ -164,6 +198,7 @@ void LumivoApp::_afterFirstFrame() {
     _initTray();
     _syncHotkey();
     _runStartCommand();
+    if (onStarted) onStarted();
 }
 
 void LumivoApp::_initTray() {
@@ -217,7 +252,10 @@ void LumivoApp::_quitSoon() { PostMessageW(_window.get(), kMsgQuit, 0, 0); }
 
 void LumivoApp::_showAndFocus() {
     const HWND window = _window.get();
-    ShowWindow(window, IsIconic(window) ? SW_RESTORE : SW_SHOW);
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    // The work area or the scale may have changed while the window was away.
+    _refitToWorkArea();
+    ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetFocus(_page ? _page->window() : window);
 }
@@ -302,10 +340,7 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case WM_WTSSESSION_CHANGE:
         case WM_POWERBROADCAST:
             forwardSessionEvent(_service, message, wp);
-            // A wake may find a rule holding, or no longer holding.
-            if (message == WM_POWERBROADCAST &&
-                (wp == PBT_APMRESUMEAUTOMATIC || wp == PBT_APMRESUMESUSPEND) && onRuleInputsChanged)
-                onRuleInputsChanged();
+            if (asksRulesToLookAgain(message, wp) && onRuleInputsChanged) onRuleInputsChanged();
             _rebuildPage();
             return TRUE;
         case WM_HOTKEY:
@@ -314,8 +349,8 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case WM_GETMINMAXINFO: {
             // Minimum and maximum are the one size, so nothing can resize the window.
             auto* limits = reinterpret_cast<MINMAXINFO*>(lp);
-            const SIZE size = _outerSizeFor(GetDpiForWindow(hwnd));
-            limits->ptMinTrackSize = limits->ptMaxTrackSize = POINT{size.cx, size.cy};
+            if (_fittedSize.cx == 0) return 0;
+            limits->ptMinTrackSize = limits->ptMaxTrackSize = POINT{_fittedSize.cx, _fittedSize.cy};
             return 0;
         }
         case WM_GETDPISCALEDSIZE:
@@ -323,12 +358,16 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             *reinterpret_cast<SIZE*>(lp) = _outerSizeFor(static_cast<UINT>(wp));
             return TRUE;
         case WM_DPICHANGED: {
+            // Where Windows suggests, unless the page needs another scale to fit there.
             const RECT& suggested = *reinterpret_cast<const RECT*>(lp);
-            SetWindowPos(hwnd, nullptr, suggested.left, suggested.top,
-                         suggested.right - suggested.left, suggested.bottom - suggested.top,
-                         SWP_NOZORDER | SWP_NOACTIVATE);
+            _fitToWorkArea(MonitorFromRect(&suggested, MONITOR_DEFAULTTONEAREST), LOWORD(wp),
+                           suggested);
             return 0;
         }
+        case WM_DISPLAYCHANGE:
+            // A monitor was unplugged or its resolution changed.
+            _refitToWorkArea();
+            return 0;
         case WM_SIZE:
             _fitPageToClient();
             return 0;
@@ -341,6 +380,8 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             return 0;
         case WM_SETTINGCHANGE:
             if (isPolicyChange(lp)) onPolicyChange();
+            // The taskbar moved or grew.
+            if (wp == SPI_SETWORKAREA) _refitToWorkArea();
             // High contrast on or off: the page follows at once.
             if (_page) _page->onSystemColorsChanged();
             return DefWindowProcW(hwnd, message, wp, lp);
@@ -369,6 +410,7 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             PostQuitMessage(0);
             return 0;
         case WM_NCDESTROY:
+            RemovePropW(hwnd, kLayoutDpiProperty);
             // Whoever destroyed the window, its handle is no longer ours to destroy.
             _window.release();
             return DefWindowProcW(hwnd, message, wp, lp);

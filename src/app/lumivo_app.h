@@ -63,8 +63,17 @@ public:
     // to the UI thread.
     void acceptCommands(win32::Dispatcher& dispatcher);
     // The command this start was given, run once the tray and the hotkey are set up; `onDone`
-    // hears what to print. Needs acceptCommands().
-    void runAfterStart(const AppCommand& command, std::function<void(const CommandReply&)> onDone);
+    // hears what to print. Needs acceptCommands(). For --while-pid, `watchedProcess` is the
+    // process as the start checked it, held open since, so that its id cannot pass to another
+    // process meanwhile.
+    void runAfterStart(const AppCommand& command, win32::UniqueHandle watchedProcess,
+                       std::function<void(const CommandReply&)> onDone);
+    // Told once the start command has run: what looks at the engine first sees what it did.
+    std::function<void()> onStarted;
+    // Runs a command as one from another start would run, and says what to print and which
+    // exit code the starting process ends with.
+    CommandReply runCommand(const AppCommand& command);
+
     // Told after a policy change has reached the engine and the page.
     std::function<void()> onPoliciesChanged;
 
@@ -120,10 +129,10 @@ private:
     win32::WindowClass _windowClass;  // outlives the window
     std::unique_ptr<HomePage> _page;
     std::unique_ptr<TrayIcon> _tray;
-    // Set by acceptCommands().
-    std::unique_ptr<SystemProcessWatches> _processWatches;
+    std::unique_ptr<SystemProcessWatches> _processWatches;  // watches once commands are taken
     std::unique_ptr<CommandExecutor> _commands;
     std::optional<AppCommand> _startCommand;
+    win32::UniqueHandle _startWatchedProcess;
     std::function<void(const CommandReply&)> _onStartCommandDone;
     std::unique_ptr<SessionNotifications> _sessionNotifications;
     bool _hotkeyTakenNoticeShown = false;

@@ -3,38 +3,38 @@
 #include "app/command_server.h"
 #include "app/lumivo_app.h"
 #include "app/system_process_watches.h"
-#include "core/policy/managed_policies.h"
-#include "core/services/settings_service.h"
 #include "core/session/command_executor.h"
 
 namespace lumivo {
 
 void LumivoApp::acceptCommands(win32::Dispatcher& dispatcher) {
-    _processWatches = std::make_unique<SystemProcessWatches>(dispatcher);
-    _commands = std::make_unique<CommandExecutor>(CommandExecutor::Services{
-        _sessions, _settings, _policies ? *_policies : ManagedPolicies::none(), _service.clock(),
-        *_processWatches, [this] { _showAndFocus(); }, [this] { _quitSoon(); }});
+    _processWatches->useDispatcher(dispatcher);
 }
 
-void LumivoApp::runAfterStart(const AppCommand& command,
+void LumivoApp::runAfterStart(const AppCommand& command, win32::UniqueHandle watchedProcess,
                               std::function<void(const CommandReply&)> onDone) {
     _startCommand = command;
+    _startWatchedProcess = std::move(watchedProcess);
     _onStartCommandDone = std::move(onDone);
 }
 
 void LumivoApp::_runStartCommand() {
-    if (!_startCommand || !_commands) return;
+    if (!_startCommand) return;
     const AppCommand command = *std::exchange(_startCommand, std::nullopt);
-    const CommandReply reply = _commands->run(command);
+    if (_startWatchedProcess) {
+        _processWatches->adopt(command.processId, std::move(_startWatchedProcess));
+    }
+    const CommandReply reply = runCommand(command);
     if (_onStartCommandDone) std::exchange(_onStartCommandDone, nullptr)(reply);
 }
 
+CommandReply LumivoApp::runCommand(const AppCommand& command) { return _commands->run(command); }
+
 LRESULT LumivoApp::_answerCommand(WPARAM wp, LPARAM lp) {
     // Not taking commands: the answer DefWindowProc gives, which the sender reads as "no".
-    if (!_commands) return FALSE;
-    return answerCommandMessage(_window.get(), wp, lp, [this](const AppCommand& command) {
-        return _commands->run(command);
-    });
+    if (!_processWatches->canWatch()) return FALSE;
+    return answerCommandMessage(_window.get(), wp, lp,
+                                [this](const AppCommand& command) { return runCommand(command); });
 }
 
 }  // namespace lumivo

@@ -86,19 +86,21 @@ int runLumivo() {
         allowCrashReporting();
         rules.evaluateNow();
     };
-    // Once the loop runs, so that a rule that holds at start-up shows on the page.
-    dispatcher.post([&rules] { rules.evaluateNow(); });
+    // Once the loop runs, so that a rule that holds at start-up shows on the page, and after the
+    // start command: a rule's session started first would be ended or replaced by it.
+    app.onStarted = [&rules] { rules.evaluateNow(); };
     app.acceptCommands(dispatcher);
     // The starting shell hears the answer, and is then let go: it must not wait for the
     // program to end.
-    app.runAfterStart(command, [&console](const lumivo::CommandReply& reply) {
-        if (reply.exitCode == lumivo::app_exit::kError) {
-            console.printError(reply.text);
-        } else {
-            console.printOut(reply.text);
-        }
-        console.release();
-    });
+    app.runAfterStart(command, start.takeWatchedProcess(),
+                      [&console](const lumivo::CommandReply& reply) {
+                          if (reply.exitCode == lumivo::app_exit::kError) {
+                              console.printError(reply.text);
+                          } else {
+                              console.printOut(reply.text);
+                          }
+                          console.release();
+                      });
     const bool visible = command.kind != lumivo::AppCommandKind::tray;
     return app.run(visible);
 }

@@ -32,4 +32,11 @@ void forwardSessionEvent(LumivoService& service, UINT message, WPARAM wp) {
     }
 }
 
+bool asksRulesToLookAgain(UINT message, WPARAM wp) {
+    if (message == WM_WTSSESSION_CHANGE) return wp == WTS_SESSION_UNLOCK;
+    if (message == WM_POWERBROADCAST)
+        return wp == PBT_APMRESUMESUSPEND || wp == PBT_APMRESUMEAUTOMATIC;
+    return false;
+}
+
 }  // namespace lumivo

@@ -26,4 +26,8 @@ private:
 // WM_POWERBROADCAST) to the engine; other events of those messages change nothing.
 void forwardSessionEvent(LumivoService& service, UINT message, WPARAM wp);
 
+// Whether the rules must look again after the event: a wake may find a rule holding, or no
+// longer holding, and an unlock lets them start again what a lock ended.
+bool asksRulesToLookAgain(UINT message, WPARAM wp);
+
 }  // namespace lumivo

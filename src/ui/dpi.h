@@ -20,9 +20,21 @@ inline int unscaleFrom(int px, UINT dpi) {
     return static_cast<int>(std::ceil(px * 96.0 / dpi - 1e-9));
 }
 
-// The DPI a window is shown at (per-monitor aware), 96 when Windows cannot tell.
+// Set on a top-level window that decides the DPI its UI is laid out at: a window too large for
+// its screen at the monitor's DPI shrinks its page to fit, and everything inside it follows.
+inline constexpr wchar_t kLayoutDpiProperty[] = L"LumivoLayoutDpi";
+
+inline void setLayoutDpi(HWND topLevel, UINT dpi) {
+    ::SetPropW(topLevel, kLayoutDpiProperty, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(dpi)));
+}
+
+// The DPI a window's UI is laid out at: the one its top-level window chose, else the DPI it is
+// shown at (per-monitor aware); 96 when Windows cannot tell.
 inline UINT dpiOf(HWND window) {
-    const UINT dpi = window ? ::GetDpiForWindow(window) : 0;
+    if (!window) return 96;
+    const HANDLE chosen = ::GetPropW(::GetAncestor(window, GA_ROOT), kLayoutDpiProperty);
+    if (chosen) return static_cast<UINT>(reinterpret_cast<UINT_PTR>(chosen));
+    const UINT dpi = ::GetDpiForWindow(window);
     return dpi != 0 ? dpi : 96;
 }
 

@@ -5,6 +5,7 @@
 #include "core/services/settings_service.h"
 #include "core/site_links.h"
 #include "ui/brand.h"
+#include "ui/dpi.h"
 #include "ui/home_page_ids.h"
 #include "ui/home_page_layout.h"
 #include "ui/home_page_state.h"
@@ -48,7 +49,7 @@ std::unique_ptr<FlatButton> footerButton(HWND parent, int id, const wchar_t* lab
 
 }  // namespace
 
-UINT HomePage::State::_dpi() const { return GetDpiForWindow(_window.get()); }
+UINT HomePage::State::_dpi() const { return dpiOf(_window.get()); }
 
 void HomePage::State::_createWindow(HWND parent) {
     const win32::WindowClass& windowClass = pageClass(_windowProc);

@@ -11,6 +11,7 @@ struct SystemAwakeApi {
     SystemLibrary kernel32{"kernel32.dll"};
     SystemLibrary user32{"user32.dll"};
     SystemLibrary ole32{"ole32.dll"};
+    SystemLibrary wtsapi32{"wtsapi32.dll"};
     AwakeApi api{
         .setThreadExecutionState = kernel32.find("SetThreadExecutionState"),
         .sendInput = user32.find("SendInput"),
@@ -25,6 +26,8 @@ struct SystemAwakeApi {
         .getLastError = kernel32.find("GetLastError"),
         .getLastInputInfo = user32.find("GetLastInputInfo"),
         .getTickCount = kernel32.find("GetTickCount"),
+        .wtsQuerySessionInformationW = wtsapi32.find("WTSQuerySessionInformationW"),
+        .wtsFreeMemory = wtsapi32.find("WTSFreeMemory"),
     };
 };
 

@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 #include <windows.h>
+#include <wtsapi32.h>
 
 #include <cstdint>
 #include <optional>
@@ -26,15 +27,19 @@ struct AwakeApi {
     decltype(&::GetLastError) getLastError;
     decltype(&::GetLastInputInfo) getLastInputInfo;
     decltype(&::GetTickCount) getTickCount;
+    decltype(&::WTSQuerySessionInformationW) wtsQuerySessionInformationW;
+    decltype(&::WTSFreeMemory) wtsFreeMemory;
 };
 
-// Resolved on first use from kernel32, user32 and ole32, which then stay loaded for the life of
-// the process. Throws std::runtime_error when a library or an export cannot be found.
+// Resolved on first use from kernel32, user32, ole32 and wtsapi32, which then stay loaded for the
+// life of the process. Throws std::runtime_error when a library or an export cannot be found.
 const AwakeApi& systemAwakeApi();
 
 void setLumivo(const AwakeApi& api, bool on);
 void jiggleCursor(const AwakeApi& api);
 PowerInfo getPowerInfo(const AwakeApi& api);
 std::optional<std::uint32_t> millisecondsSinceLastInput(const AwakeApi& api);
+// What the session service says of this session's lock; false when it cannot tell.
+bool sessionIsLocked(const AwakeApi& api);
 
 }  // namespace lumivo::win32

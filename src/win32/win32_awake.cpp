@@ -1,6 +1,7 @@
 #include "win32/win32_awake.h"
 
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +28,17 @@ UniqueCoTaskMem<void> allocateZeroed(const AwakeApi& api, std::size_t size) {
     std::memset(block.get(), 0, size);
     return block;
 }
+
+// The head of WTSINFOEXW at level 1, which not every SDK's headers declare; nothing after the
+// flags is read. The union behind the level holds 64-bit times, hence its alignment.
+struct SessionInfoExHead {
+    DWORD level;
+    alignas(8) ULONG sessionId;
+    LONG sessionState;
+    LONG sessionFlags;
+};
+constexpr auto kSessionInfoEx = static_cast<WTS_INFO_CLASS>(25);  // WTSSessionInfoEx
+constexpr LONG kSessionStateLock = 0;                             // WTS_SESSIONSTATE_LOCK
 
 void writeRelativeMove(INPUT& input, LONG dx) {
     input.type = INPUT_MOUSE;
@@ -70,6 +82,20 @@ std::optional<std::uint32_t> millisecondsSinceLastInput(const AwakeApi& api) {
     return static_cast<std::uint32_t>(static_cast<DWORD>(now - info.dwTime));
 }
 
+bool sessionIsLocked(const AwakeApi& api) {
+    LPWSTR buffer = nullptr;
+    DWORD bytes = 0;
+    if (!api.wtsQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION,
+                                         kSessionInfoEx, &buffer, &bytes) ||
+        !buffer) {
+        return false;
+    }
+    const std::unique_ptr<WCHAR, decltype(api.wtsFreeMemory)> owned(buffer, api.wtsFreeMemory);
+    if (bytes < sizeof(SessionInfoExHead)) return false;
+    const auto* info = reinterpret_cast<const SessionInfoExHead*>(buffer);
+    return info->level == 1 && info->sessionFlags == kSessionStateLock;
+}
+
 void setLumivo(bool on) { setLumivo(systemAwakeApi(), on); }
 void jiggleCursor() { jiggleCursor(systemAwakeApi()); }
 PowerInfo getPowerInfo() { return getPowerInfo(systemAwakeApi()); }
@@ -92,6 +118,14 @@ void Win32Awake::setPowerRequest(std::optional<std::string> reason) {
     } catch (const std::exception& error) {
         OutputDebugStringA(
             (std::string("Lumivo: no power request: ") + error.what() + "\n").c_str());
+    }
+}
+
+bool Win32Awake::sessionIsLocked() {
+    try {
+        return win32::sessionIsLocked(_calls());
+    } catch (const std::exception&) {
+        return false;  // the session service's library could not be loaded
     }
 }
 

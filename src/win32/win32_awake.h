@@ -40,6 +40,7 @@ public:
     // A refused request goes to the debugger output; the session goes on without it.
     void setPowerRequest(std::optional<std::string> reason) override;
     std::optional<std::uint32_t> millisecondsSinceLastInput() override;
+    bool sessionIsLocked() override;
 
 private:
     const AwakeApi& _calls() const;

@@ -172,6 +172,42 @@ TEST_F(AnalyticsServiceTest, EndWithoutAStartWritesNothing) {
     EXPECT_EQ(readBytes(historyFile()), written);
 }
 
+// A rule that holds for moments must not push the sessions worth keeping out of the 200: its
+// session under a minute leaves nothing behind, neither in memory nor on disk. The user's own
+// sessions are kept whatever their length.
+TEST_F(AnalyticsServiceTest, ARuleSessionShorterThanAMinuteLeavesNoRecord) {
+    const struct {
+        SessionSource source;
+        std::chrono::system_clock::duration length;
+        bool recorded;
+    } cases[] = {
+        {SessionSource::activity, 30s, false},
+        {SessionSource::app, 0s, false},
+        {SessionSource::schedule, 60s - 1us, false},
+        {SessionSource::activity, 60s, true},
+        {SessionSource::app, 61s, true},
+        {SessionSource::manual, 0s, true},
+        {SessionSource::commandLine, 59s, true},
+    };
+    givenHistory(historyOf(3));
+    _history.load();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(sessionSourceName(c.source));
+        const std::size_t before = _history.sessions.size();
+        const std::string fileBefore = readBytes(historyFile());
+        _history.sessionStarted(c.source);
+        _clock.advance(c.length);
+        _history.sessionEnded();
+        EXPECT_EQ(_history.sessions.size(), before + (c.recorded ? 1 : 0));
+        if (c.recorded) {
+            EXPECT_EQ(_history.sessions.back().source, c.source);
+        } else {
+            EXPECT_EQ(readBytes(historyFile()), fileBefore) << "nothing is written";
+        }
+        EXPECT_EQ(recordsOnDisk(), _history.sessions.size());
+    }
+}
+
 TEST_F(AnalyticsServiceTest, ASecondStartReplacesTheFirst) {
     _history.load();
     _history.sessionStarted();

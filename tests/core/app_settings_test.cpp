@@ -177,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
                      R"( "rule_schedule_to": "12:00", "rule_apps": ["a.exe", 5],)"
                      R"( "rule_activity_cpu_percent": 150, "rule_activity_quiet_minutes": 2,)"
                      R"( "rules_only_on_ac": true})",
-                     {.rules = {.scheduleTo = "12:00", .quietMinutes = 2, .onlyOnAc = true}}},
+                     {.rules = {.scheduleDays = {"mon"},
+                                .scheduleTo = "12:00",
+                                .quietMinutes = 2,
+                                .onlyOnAc = true}}},
         ReadableCase{R"({"rule_apps_enabled": "yes", "rule_apps": "obs64.exe",)"
                      R"( "rule_activity_network_kbps": -3, "rule_schedule_enabled": true,)"
                      R"( "rule_schedule_days": []})",
@@ -187,6 +190,28 @@ INSTANTIATE_TEST_SUITE_P(
                      {.rules = {.appsEnabled = true,
                                 .apps = {"obs64.exe", "vlc.exe"},
                                 .networkKilobytesPerSecond = 12}}}));
+
+// Day names are read in any case and written back as the program spells them; a name that is
+// no day is dropped alone, the days beside it kept.
+TEST(AppSettings, ScheduleDaysAreReadInAnyCaseAndAnUnknownOneCostsOnlyItself) {
+    const struct {
+        const char* days;  // the JSON text of "rule_schedule_days"
+        std::vector<std::string> kept;
+    } cases[] = {
+        {R"(["Mon", "TUE", "wEd"])", {"mon", "tue", "wed"}},
+        {R"(["sat", "Funday", "SUN"])", {"sat", "sun"}},
+        {R"(["Fri", "fri", "FRI"])", {"fri"}},
+        {R"(["sun", "mon"])", {"sun", "mon"}},
+        {R"(["Monday", " mon", "mo", ""])", {}},
+        {R"([])", {}},
+    };
+    for (const auto& c : cases) {
+        const AppSettings read = AppSettings::fromJson(
+            ordered_json::parse(std::string(R"({"rule_schedule_days": )") + c.days + "}"));
+        EXPECT_EQ(read.rules.scheduleDays, c.kept) << c.days;
+        EXPECT_EQ(read.toJson().at("rule_schedule_days"), ordered_json(c.kept)) << c.days;
+    }
+}
 
 }  // namespace
 }  // namespace lumivo

@@ -283,7 +283,82 @@ TEST_F(AutomaticSessionsTest, BetweenActivityReadingsTheLatestOneStands) {
 
     sensors.counters = {2 * AutomaticSessions::kActivityPeriod, {{1, 100'000'000}}, CpuTimes{}};
     timers.advance(1s);
-    EXPECT_FALSE(engine.isOn()) << "the next reading shows no traffic";
+    EXPECT_TRUE(engine.isOn()) << "one quiet reading alone ends nothing";
+    sensors.counters = {3 * AutomaticSessions::kActivityPeriod, {{1, 100'000'000}}, CpuTimes{}};
+    timers.advance(AutomaticSessions::kActivityPeriod);
+    EXPECT_FALSE(engine.isOn()) << "the second reading shows no traffic either";
+}
+
+// A lock that ends sessions is not the user turning Lumivo off: the rule waits out the lock and
+// holds again after the unlock, whether it is looked at as the minute turns or more often.
+TEST_F(AutomaticSessionsTest, ALockThatEndsTheRulesSessionLeavesTheRuleToStartItAfterUnlock) {
+    const struct {
+        const char* what;
+        std::function<void(RuleSettings&)> rule;
+        std::chrono::milliseconds lookPeriod;
+    } cases[] = {
+        {"schedule",
+         [](RuleSettings& r) {
+             r.scheduleEnabled = true;
+             r.scheduleDays = {"mon", "tue", "wed", "thu", "fri", "sat", "sun"};
+             r.scheduleFrom = r.scheduleTo = "00:00";
+         },
+         1min},
+        {"program",
+         [](RuleSettings& r) {
+             r.appsEnabled = true;
+             r.apps = {"obs64.exe"};
+         },
+         AutomaticSessions::kProgramsPeriod},
+    };
+    settingsRecord().lockBehavior = "end";
+    sensors.processes = {"obs64.exe"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ruleSettings() = {};
+        c.rule(ruleSettings());
+        rules.evaluateNow();
+        ASSERT_TRUE(engine.isOn());
+        const SessionOrigin origin = engine.origin();
+
+        engine.onLocked();
+        EXPECT_EQ(lastStatus(), "OFF - locked");
+        timers.advance(5min);
+        EXPECT_FALSE(engine.isOn()) << "no rule starts a session while the lock lasts";
+
+        engine.onUnlocked();
+        timers.advance(c.lookPeriod);
+        EXPECT_TRUE(engine.isOn()) << "the rule holds again after the unlock";
+        EXPECT_EQ(engine.origin(), origin);
+        EXPECT_EQ(started.size(), 2u);
+
+        engine.turnOff({.silent = true});
+        started.clear();
+    }
+}
+
+// When the program that named a session quits and another listed one keeps it going, the
+// session goes on, now named after the one that holds it.
+TEST_F(AutomaticSessionsTest, TheProgramThatHoldsASessionNamesIt) {
+    ruleSettings().appsEnabled = true;
+    ruleSettings().apps = {"obs64.exe", "vlc.exe"};
+    sensors.processes = {"obs64.exe", "vlc.exe"};
+    rules.evaluateNow();
+    ASSERT_TRUE(engine.isOn());
+    EXPECT_EQ(awake.heldRequest, "Lumivo: while obs64.exe runs");
+
+    sensors.processes = {"vlc.exe"};
+    timers.advance(AutomaticSessions::kProgramsPeriod);
+    ASSERT_TRUE(engine.isOn());
+    EXPECT_EQ(lastStatus(), "ON - Awake 00:00:10 - vlc.exe");
+    EXPECT_EQ(awake.heldRequest, "Lumivo: while vlc.exe runs");
+    EXPECT_EQ(engine.origin().reason, "while vlc.exe runs");
+    EXPECT_EQ(sessionsEnded, 0) << "one session";
+    EXPECT_EQ(started.size(), 1u);
+
+    sensors.processes = {"obs64.exe", "vlc.exe"};
+    timers.advance(AutomaticSessions::kProgramsPeriod);
+    EXPECT_EQ(awake.heldRequest, "Lumivo: while vlc.exe runs") << "the name stays while it runs";
 }
 
 TEST_F(AutomaticSessionsTest, RulesTurnedOffEndTheirSessionAndTheWatching) {

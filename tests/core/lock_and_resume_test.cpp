@@ -102,6 +102,31 @@ TEST_F(LockAndResumeTest, ASessionStartedWhileLockedWaitsForTheUnlockToNudge) {
     }
 }
 
+TEST_F(LockAndResumeTest, AnEngineMadeWhileThePcIsLockedKnowsItBeforeItsFirstSession) {
+    const struct {
+        const char* behavior;
+        bool heldAtStart;
+    } cases[] = {{"keep_awake", true}, {"pause", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.behavior);
+        settingsRecord().lockBehavior = c.behavior;
+        FakeAwake lockedAwake;
+        lockedAwake.locked = true;
+        LumivoService startedLocked(settings, clock, timers, lockedAwake);
+
+        startedLocked.turnOn(120);  // a scheduled task at night, with no lock notice to come
+        EXPECT_TRUE(startedLocked.locked());
+        EXPECT_EQ(lockedAwake.count("jiggle"), 0) << "the lock screen is never nudged";
+        EXPECT_EQ(lockedAwake.count("awake"), c.heldAtStart ? 1 : 0);
+        EXPECT_EQ(lockedAwake.heldRequest.has_value(), c.heldAtStart);
+
+        startedLocked.onUnlocked();
+        EXPECT_EQ(lockedAwake.count("jiggle"), 1);
+        EXPECT_TRUE(lockedAwake.heldRequest);
+        startedLocked.turnOff({.silent = true});
+    }
+}
+
 TEST_F(LockAndResumeTest, RepeatedLockOrUnlockChangesNothingMore) {
     settingsRecord().lockBehavior = "pause";
     engine.turnOn(0);

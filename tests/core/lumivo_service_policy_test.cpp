@@ -107,6 +107,33 @@ TEST_F(LumivoServicePolicyTest, ALiftedLimitGivesTheSessionBackWhatItWasTurnedOn
     EXPECT_EQ(engine.sessionMinutes(), 45);
 }
 
+TEST_F(LumivoServicePolicyTest, ASessionUntilATimeOfDayKeepsItsExactEndAcrossARefresh) {
+    const struct {
+        const char* refresh;
+        RawPolicyValues refreshed;
+        std::chrono::system_clock::duration endsAfter;  // from the start
+    } cases[] = {
+        {"no limit", {}, 90min + 30s},
+        {"a later limit", {{"MaxSessionMinutes", dword(120)}}, 90min + 30s},
+        {"a sooner limit", {{"MaxSessionMinutes", dword(60)}}, 60min},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refresh);
+        setPolicies({});
+        const TimePoint start = clock.now();
+        engine.turnOnUntil(start + 90min + 30s);
+        timers.advance(10min);
+
+        setPolicies(c.refreshed);
+        EXPECT_EQ(engine.autoOffAt(), start + c.endsAfter);
+        timers.advance(c.endsAfter - 10min - 1ms);
+        EXPECT_TRUE(engine.isOn());
+        timers.advance(1ms);
+        EXPECT_FALSE(engine.isOn()) << "it ends at that instant, not at a later tick";
+        EXPECT_EQ(statuses.back(), "OFF - timer ended");
+    }
+}
+
 TEST_F(LumivoServicePolicyTest, TheNudgeIntervalStaysInTheAllowedRange) {
     const struct {
         std::int64_t setting;

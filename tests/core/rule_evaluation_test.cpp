@@ -97,8 +97,9 @@ TEST_P(RuleScenarios, StartAndEndSessionsAsTheRulesHold) {
                                 step.activity};
         const RuleOutcome outcome = evaluateRules(scenario.settings, sample, memory, session);
         memory = outcome.memory;
-        if (outcome.action == RuleAction::start || outcome.action == RuleAction::switchOrigin) {
-            session = {true, outcome.origin->source};
+        if (outcome.action == RuleAction::start || outcome.action == RuleAction::switchOrigin ||
+            outcome.action == RuleAction::rename) {
+            session = {true, outcome.origin->source, outcome.origin->reason};
             running = outcome.origin->reason;
         } else if (outcome.action == RuleAction::end) {
             session.on = false;
@@ -182,10 +183,16 @@ INSTANTIATE_TEST_SUITE_P(
                                apps({"  C:\\Program Files\\obs-studio\\bin\\obs64.exe ", "", " "}),
                                {running({"obs64.exe"}, kObs), running({}, "off")}},
                       Scenario{
-                          "the first listed program that runs names the session",
-                          apps({"vlc.exe", "obs64.exe"}),
+                          "the program that named the session names it while it runs, then "
+                          "the one that holds it",
+                          apps({"vlc.exe", "obs64.exe", "mpv"}),
                           {running({"obs64.exe"}, kObs), running({"obs64.exe", "vlc.exe"}, kObs),
-                           running({"vlc.exe"}, kObs)}},
+                           running({"vlc.exe"}, "while vlc.exe runs"),
+                           running({"mpv.exe", "vlc.exe"}, "while vlc.exe runs"),
+                           running({"mpv.exe"}, "while mpv.exe runs"),
+                           running({"mpv.exe", "obs64.exe", "vlc.exe"}, "while mpv.exe runs"),
+                           running({}, "off"),
+                           running({"obs64.exe", "vlc.exe"}, "while vlc.exe runs")}},
                       Scenario{"bursts closer together than the quiet period keep one session",
                                activity(),
                                {{.elapsed = 0s, .expected = "off"},
@@ -203,16 +210,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 .networkKilobytesPerSecond = 0,
                                 .cpuPercent = 0},
                                {traffic(5s, 1e9, 100, "off")}},
-                      Scenario{"a quiet period of zero ends with the activity",
+                      Scenario{"with no quiet minutes a session ends at the second quiet "
+                               "measurement, and one quiet measurement between busy ones ends "
+                               "nothing",
                                {.activityEnabled = true, .quietMinutes = 0},
-                               {traffic(5s, 500, 0, kNet), traffic(10s, 0, 0, "off")}},
+                               {traffic(30s, 500, 0, kNet), traffic(60s, 0, 0, kNet),
+                                traffic(90s, 500, 0, kNet), traffic(120s, 0, 0, kNet),
+                                traffic(150s, 500, 0, kNet), traffic(180s, 0, 0, kNet),
+                                traffic(210s, 0, 0, "off"), traffic(240s, 0, 0, "off")}},
                       Scenario{"between activity measurements the latest one stands",
                                {.activityEnabled = true, .quietMinutes = 0},
                                {traffic(30s, 500, 0, kNet),
                                 {.elapsed = 40s, .expected = kNet},
                                 {.elapsed = 50s, .expected = kNet},
-                                traffic(60s, 0, 0, "off"),
-                                {.elapsed = 70s, .expected = "off"}}},
+                                traffic(60s, 0, 0, kNet),
+                                {.elapsed = 70s, .expected = kNet},
+                                traffic(90s, 0, 0, "off"),
+                                {.elapsed = 100s, .expected = "off"}}},
                       Scenario{"a measurement from before a spell on battery does not carry over",
                                {.activityEnabled = true, .quietMinutes = 0, .onlyOnAc = true},
                                {traffic(30s, 500, 0, kNet),
@@ -325,7 +339,8 @@ TEST(RuleSettings, OutOfRangeFieldsTakeTheirOwnDefaults) {
                           .cpuPercent = 101,
                           .quietMinutes = 1441};
     keepRuleSettingsInRange(settings);
-    EXPECT_EQ(settings, (RuleSettings{.scheduleEnabled = true, .apps = {"a.exe"}}));
+    EXPECT_EQ(settings,
+              (RuleSettings{.scheduleEnabled = true, .scheduleDays = {"mon"}, .apps = {"a.exe"}}));
 
     RuleSettings edges{.scheduleDays = {},
                        .scheduleFrom = "00:00",
@@ -337,9 +352,9 @@ TEST(RuleSettings, OutOfRangeFieldsTakeTheirOwnDefaults) {
     keepRuleSettingsInRange(edges);
     EXPECT_EQ(edges, kept);
 
-    RuleSettings twice{.scheduleDays = {"mon", "mon"}};
+    RuleSettings twice{.scheduleDays = {"mon", "Mon"}};
     keepRuleSettingsInRange(twice);
-    EXPECT_EQ(twice.scheduleDays, RuleSettings{}.scheduleDays);
+    EXPECT_EQ(twice.scheduleDays, std::vector<std::string>{"mon"});
 }
 
 }  // namespace

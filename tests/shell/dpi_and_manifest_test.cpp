@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <optional>
 
 #include "app/lumivo_process.h"
 #include "support/temp_profile.h"
 #include "support/tray_menu_driver.h"
+#include "ui/history/history_view.h"
+#include "ui/home_page_ids.h"
 #include "win32/unique_handle.h"
 #include "win32/wide_text.h"
 
@@ -75,6 +78,95 @@ TEST(WindowDpiTest, WindowHasItsLogicalSizeInPixelsOfA150PercentScreen) {
 
     ASSERT_TRUE(quitThroughTrayMenu(window, lumivo.id()));
     EXPECT_EQ(lumivo.waitForExit(10s), 0u);
+}
+
+HWND descendantWithId(HWND window, int id) {
+    struct Search {
+        int id;
+        HWND found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        window,
+        [](HWND child, LPARAM lp) -> BOOL {
+            auto* search = reinterpret_cast<Search*>(lp);
+            if (GetDlgCtrlID(child) != search->id) return TRUE;
+            search->found = child;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// A left click of the mouse where a user sees the middle of `control`: it lands on whatever
+// is there, and nowhere when that place is off the screen.
+void clickMiddleOf(HWND control) {
+    RECT bounds{};
+    GetWindowRect(control, &bounds);
+    SetCursorPos((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+    INPUT clicks[2]{};
+    clicks[0].type = clicks[1].type = INPUT_MOUSE;
+    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, clicks, sizeof(INPUT));
+}
+
+std::ostream& operator<<(std::ostream& out, const RECT& r) {
+    return out << "(" << r.left << ", " << r.top << ")-(" << r.right << ", " << r.bottom << ")";
+}
+
+// At every scale the whole window lies inside the work area, so its footer can be clicked; where
+// the window fits at the monitor's scale, it has the size it is designed at.
+TEST(WindowDpiTest, WindowFitsTheWorkAreaAndItsFooterAnswersClicksAtEveryScale) {
+    TempFolder profile;
+    const auto data = profile.path() / "AppData" / "Roaming" / "Lumivo";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / "settings.json") << R"({"onboarding_seen": true})";
+
+    for (const UINT dpi : {96u, 120u, 144u, 168u, 192u}) {
+        SCOPED_TRACE("LogPixels " + std::to_string(dpi));
+        const ScopedScreenScale scale(dpi);
+        LumivoProcess lumivo(profile.path());
+        HWND window = lumivo.waitForWindow(L"LumivoMainWindow", 20s);
+        ASSERT_NE(window, nullptr);
+
+        RECT outer{}, client{};
+        GetWindowRect(window, &outer);
+        GetClientRect(window, &client);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT& work = monitor.rcWork;
+        std::cout << "LogPixels " << dpi << ": window " << outer << ", client " << client.right
+                  << " x " << client.bottom << ", work area " << work << "\n";
+        EXPECT_TRUE(outer.left >= work.left && outer.top >= work.top && outer.right <= work.right &&
+                    outer.bottom <= work.bottom);
+        const SIZE designed{MulDiv(380, dpi, 96), MulDiv(620, dpi, 96)};
+        const SIZE frame{outer.right - outer.left - client.right,
+                         outer.bottom - outer.top - client.bottom};
+        if (designed.cx + frame.cx <= work.right - work.left &&
+            designed.cy + frame.cy <= work.bottom - work.top) {
+            EXPECT_EQ(client.right, designed.cx);
+            EXPECT_EQ(client.bottom, designed.cy);
+        }
+
+        const HWND history = descendantWithId(window, page_ids::kHistoryButton);
+        ASSERT_TRUE(waitUntil([&] { return IsWindowVisible(history) != FALSE; }, 20s));
+        clickMiddleOf(history);
+        HWND view = nullptr;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                view = descendantWithId(window, page_ids::kHistoryView);
+                return view && IsWindowVisible(view);
+            },
+            20s))
+            << "HISTORY did not answer";
+        if (view) {
+            clickMiddleOf(GetDlgItem(view, HistoryView::kCloseId));
+            EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(view); }, 20s));
+        }
+        clickMiddleOf(descendantWithId(window, page_ids::kQuitButton));
+        EXPECT_EQ(lumivo.waitForExit(20s), 0u) << "QUIT did not answer";
+    }
 }
 
 }  // namespace

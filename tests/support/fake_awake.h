@@ -27,6 +27,7 @@ public:
         heldRequest = std::move(reason);
     }
     std::optional<std::uint32_t> millisecondsSinceLastInput() override { return sinceInput; }
+    bool sessionIsLocked() override { return locked; }
 
     int count(const std::string& call) const {
         int n = 0;
@@ -42,6 +43,7 @@ public:
     std::vector<std::optional<std::string>> requests;
     std::optional<std::string> heldRequest;
     std::optional<std::uint32_t> sinceInput;  // none: Windows cannot tell
+    bool locked = false;                      // the session is locked
 };
 
 }  // namespace lumivo::testing

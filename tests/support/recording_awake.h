@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -15,7 +16,10 @@ namespace lumivo::testing {
 // requests are stubs that Windows' tools cannot be asked about).
 class RecordingAwake final : public AwakePrimitives {
 public:
-    void setLumivo(bool on) override { _real.setLumivo(on); }
+    void setLumivo(bool on) override {
+        if (failSetLumivo && on) throw std::runtime_error("execution state refused");
+        _real.setLumivo(on);
+    }
     void jiggleCursor() override {
         _real.jiggleCursor();
         ++nudges;
@@ -28,8 +32,10 @@ public:
     std::optional<std::uint32_t> millisecondsSinceLastInput() override {
         return _real.millisecondsSinceLastInput();
     }
+    bool sessionIsLocked() override { return _real.sessionIsLocked(); }
 
     int nudges = 0;
+    bool failSetLumivo = false;  // the engine then cannot start a session
     std::optional<std::string> heldRequest;
 
 private:

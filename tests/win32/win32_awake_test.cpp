@@ -139,6 +139,8 @@ struct ApiRecord {
     std::vector<int> sentSizes;
     std::optional<SYSTEM_POWER_STATUS> powerStatus;  // none: the call fails
     std::vector<unsigned char> statusBufferOnEntry;
+    std::optional<std::vector<unsigned char>> sessionInfo;  // none: the session service cannot tell
+    std::vector<void*> sessionInfoFrees;
 };
 
 // The real allocator, counted, with SendInput, Sleep and GetSystemPowerStatus under the test's
@@ -186,6 +188,14 @@ protected:
         .getLastError = systemAwakeApi().getLastError,
         .getLastInputInfo = systemAwakeApi().getLastInputInfo,
         .getTickCount = systemAwakeApi().getTickCount,
+        .wtsQuerySessionInformationW = [](HANDLE, DWORD, WTS_INFO_CLASS infoClass, LPWSTR* buffer,
+                                          DWORD* bytes) -> BOOL {
+            if (!record.sessionInfo || infoClass != 25) return FALSE;  // WTSSessionInfoEx
+            *buffer = reinterpret_cast<LPWSTR>(record.sessionInfo->data());
+            *bytes = static_cast<DWORD>(record.sessionInfo->size());
+            return TRUE;
+        },
+        .wtsFreeMemory = [](PVOID block) { record.sessionInfoFrees.push_back(block); },
     };
 };
 
@@ -264,6 +274,42 @@ TEST_F(AwakeApiTest, FailedStatusCallIsUnknownMainsPower) {
     EXPECT_EQ(info.percent, std::nullopt);
     EXPECT_TRUE(info.onAc);
     EXPECT_EQ(record.frees, 1);
+}
+
+// WTSINFOEXW at level 1 as the session service fills it in: the level, then (aligned for the
+// 64-bit times further on) the session's id, connection state and lock flags.
+std::vector<unsigned char> sessionInfoEx(DWORD level, LONG flags, std::size_t size = 160) {
+    std::vector<unsigned char> bytes(size, 0);
+    std::memcpy(bytes.data(), &level, sizeof level);
+    std::memcpy(bytes.data() + 16, &flags, sizeof flags);
+    return bytes;
+}
+
+TEST_F(AwakeApiTest, TheSessionIsLockedOnlyWhenTheSessionServiceSaysSo) {
+    const struct {
+        const char* answer;
+        std::optional<std::vector<unsigned char>> info;
+        bool locked;
+    } cases[] = {
+        {"locked", sessionInfoEx(1, 0), true},
+        {"unlocked", sessionInfoEx(1, 1), false},
+        {"unknown", sessionInfoEx(1, -1), false},
+        {"another level", sessionInfoEx(2, 0), false},
+        {"cut short", sessionInfoEx(1, 0, 12), false},
+        {"no answer (Wine, no session service)", std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        record = {};
+        record.sessionInfo = c.info;
+        EXPECT_EQ(sessionIsLocked(api), c.locked);
+        const std::size_t answered = record.sessionInfo ? 1 : 0;
+        ASSERT_EQ(record.sessionInfoFrees.size(), answered) << "every answer is given back";
+        if (answered) {
+            EXPECT_EQ(record.sessionInfoFrees[0], record.sessionInfo->data());
+        }
+    }
+    EXPECT_FALSE(Win32Awake().sessionIsLocked()) << "this desktop is not locked";
 }
 
 TEST(Win32Awake, ServesTheEngineThroughThePort) {

@@ -26,6 +26,9 @@ public:
     // How long ago Windows last saw keyboard or mouse input in this session; none when it cannot
     // tell. Never throws.
     virtual std::optional<std::uint32_t> millisecondsSinceLastInput() = 0;
+    // Whether the user's session is locked right now; false when Windows cannot tell. Never
+    // throws. The engine asks once, as it starts: from then on the lock notifications tell it.
+    virtual bool sessionIsLocked() = 0;
 };
 
 }  // namespace lumivo

@@ -42,7 +42,13 @@ void AutomaticSessions::evaluateNow() {
 }
 
 void AutomaticSessions::_sessionEnded() {
-    if (!_ending) _memory = silenceHoldingRules(_memory);
+    // A lock is not the user turning Lumivo off: the rules hold as before once it is lifted.
+    if (!_ending && !_lockEndsSessions()) _memory = silenceHoldingRules(_memory);
+}
+
+// While a lock that ends sessions lasts, a rule that holds waits for the unlock to start one.
+bool AutomaticSessions::_lockEndsSessions() const {
+    return _sessions.engine().locked() && _settings.settings.lockBehavior == "end";
 }
 
 // The organisation's policy turns every rule off, whatever the settings keep; a session a rule
@@ -108,9 +114,9 @@ void AutomaticSessions::_evaluate(Reads reads) {
         return;
     }
     sample.processes = _programs;
-    const RuleOutcome outcome =
-        evaluateRules(rules, sample, _memory,
-                      {_sessions.isOn(), _sessions.engine().origin().source});
+    const LumivoService& engine = _sessions.engine();
+    const RuleOutcome outcome = evaluateRules(
+        rules, sample, _memory, {engine.isOn(), engine.origin().source, engine.origin().reason});
     _memory = outcome.memory;
     _apply(outcome);
 }
@@ -130,10 +136,15 @@ void AutomaticSessions::_apply(const RuleOutcome& outcome) {
             _end(true);
             _start(*outcome.origin);
             return;
+        case RuleAction::rename:
+            // Still the same rule's session, and one record in the history.
+            _sessions.rename(*outcome.origin);
+            return;
     }
 }
 
 void AutomaticSessions::_start(const SessionOrigin& origin) {
+    if (_lockEndsSessions()) return;
     _sessions.turnOn(0, origin);
 }
 

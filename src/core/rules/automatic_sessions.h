@@ -37,7 +37,7 @@ public:
     AutomaticSessions& operator=(const AutomaticSessions&) = delete;
 
     // Evaluates the rules now and plans the next look. Call it after the rules or the policies
-    // changed, after the time of day changed, and after the PC woke up.
+    // changed, after the time of day changed, after the PC woke up, and after an unlock.
     void evaluateNow();
 
 private:
@@ -54,8 +54,10 @@ private:
     void _apply(const RuleOutcome& outcome);
     void _start(const SessionOrigin& origin);
     void _end(bool silent);
-    // A session ended: one that the rules did not end silences the rules that hold.
+    // A session ended: one that neither the rules nor a lock ended silences the rules that
+    // hold.
     void _sessionEnded();
+    bool _lockEndsSessions() const;
 
     const SettingsService& _settings;
     SessionController& _sessions;

@@ -48,20 +48,32 @@ bool scheduleHolds(const RuleSettings& settings, LocalTime local) {
            (isTicked(settings, yesterday) && now < to);
 }
 
-// The running program that the first listed name matches; a name without an extension also
-// matches the ".exe" of that name. Letters compare without case, as Windows compares file names.
+// The running program that a listed name matches: `named` while it runs, otherwise the one the
+// first listed name matches. A name without an extension also matches the ".exe" of that name.
+// Letters compare without case, as Windows compares file names.
 std::optional<std::string> runningListedApp(const RuleSettings& settings,
-                                            const std::vector<std::string>& processes) {
+                                            const std::vector<std::string>& processes,
+                                            const std::string& named) {
+    std::optional<std::string> first;
     for (const std::string& listed : settings.apps) {
         const std::string wanted = asciiLower(programName(listed));
         if (wanted.empty()) continue;
         const bool hasExtension = wanted.find('.') != std::string::npos;
         for (const std::string& process : processes) {
             const std::string running = asciiLower(process);
-            if (running == wanted || (!hasExtension && running == wanted + ".exe")) return process;
+            if (running != wanted && (hasExtension || running != wanted + ".exe")) continue;
+            if (process == named) return process;
+            if (!first) first = process;
         }
     }
-    return std::nullopt;
+    return first;
+}
+
+void noteProgram(const RuleSettings& settings, const RuleSample& sample, RuleMemory& memory) {
+    const auto app = settings.appsEnabled
+                         ? runningListedApp(settings, sample.processes, memory.program)
+                         : std::nullopt;
+    memory.program = app.value_or(std::string{});
 }
 
 // Whether the last interval was busy, and with what.
@@ -74,33 +86,38 @@ std::optional<std::string> busyWith(const RuleSettings& settings, const Activity
     return std::nullopt;
 }
 
+// A busy measurement holds the rule until two quiet ones followed it, even with no quiet
+// minutes: ended by the first, a session would start and end with every other measurement.
+constexpr int kQuietMeasurementsToEnd = 2;
+
 void noteActivity(const RuleSettings& settings, const RuleSample& sample, RuleMemory& memory) {
     if (!settings.activityEnabled) {
         memory.lastBusy.reset();
         memory.busyReason.clear();
-        memory.busy = false;
+        memory.quietMeasurementsOwed = 0;
         return;
     }
     // A clock set back must not stretch the quiet period by the amount it went back.
     if (memory.lastBusy && sample.now < *memory.lastBusy) memory.lastBusy = sample.now;
     // On battery nothing is measured for a rule that may not hold there, so a measurement
     // from before must not carry over to the return of AC power.
-    if (settings.onlyOnAc && !sample.onAc) memory.busy = false;
+    if (settings.onlyOnAc && !sample.onAc) memory.quietMeasurementsOwed = 0;
     if (!sample.activity) return;
-    auto reason = busyWith(settings, *sample.activity);
-    memory.busy = reason.has_value();
-    if (reason) {
+    if (auto reason = busyWith(settings, *sample.activity)) {
         memory.lastBusy = sample.now;
         memory.busyReason = std::move(*reason);
+        memory.quietMeasurementsOwed = kQuietMeasurementsToEnd;
+    } else if (memory.quietMeasurementsOwed > 0) {
+        --memory.quietMeasurementsOwed;
     }
 }
 
-// Busy at the latest measurement, however long ago that was, or quiet for less than the quiet
-// period since the last busy one.
+// Until enough quiet measurements followed the last busy one, however long ago that was, and
+// then for what is left of the quiet period.
 bool activityHolds(const RuleSettings& settings, const RuleSample& sample,
                    const RuleMemory& memory) {
     if (!settings.activityEnabled || !memory.lastBusy) return false;
-    if (memory.busy) return true;
+    if (memory.quietMeasurementsOwed > 0) return true;
     return sample.now - *memory.lastBusy < std::chrono::minutes(settings.quietMinutes);
 }
 
@@ -120,10 +137,8 @@ Holding holdingRules(const RuleSettings& settings, const RuleSample& sample,
     if (settings.scheduleEnabled && scheduleHolds(settings, sample.local)) {
         add({SessionSource::schedule, "schedule until " + settings.scheduleTo, " - schedule"});
     }
-    if (settings.appsEnabled) {
-        if (auto app = runningListedApp(settings, sample.processes)) {
-            add({SessionSource::app, "while " + *app + " runs", " - " + *app});
-        }
+    if (!memory.program.empty()) {
+        add({SessionSource::app, "while " + memory.program + " runs", " - " + memory.program});
     }
     if (activityHolds(settings, sample, memory)) {
         add({SessionSource::activity, memory.busyReason, " - activity"});
@@ -135,7 +150,8 @@ RuleAction actionFor(const std::optional<SessionOrigin>& origin, const RunningSe
     if (!session.on) return origin ? RuleAction::start : RuleAction::none;
     if (!isRuleSource(session.source)) return RuleAction::none;
     if (!origin) return RuleAction::end;
-    return origin->source == session.source ? RuleAction::none : RuleAction::switchOrigin;
+    if (origin->source != session.source) return RuleAction::switchOrigin;
+    return origin->reason == session.reason ? RuleAction::none : RuleAction::rename;
 }
 
 }  // namespace
@@ -149,16 +165,12 @@ bool watchesActivity(const RuleSettings& settings) {
     return settings.networkKilobytesPerSecond > 0 || settings.cpuPercent > 0;
 }
 
-bool isRuleSource(SessionSource source) {
-    return source == SessionSource::schedule || source == SessionSource::app ||
-           source == SessionSource::activity;
-}
-
 RuleOutcome evaluateRules(const RuleSettings& settings, const RuleSample& sample,
                           const RuleMemory& memory, const RunningSession& session) {
     RuleOutcome outcome;
     outcome.memory = memory;
     noteActivity(settings, sample, outcome.memory);
+    noteProgram(settings, sample, outcome.memory);
     Holding holding = holdingRules(settings, sample, outcome.memory);
     outcome.memory.holding = holding.sources;
     // A rule that stopped holding may act again the next time it holds.

@@ -35,9 +35,12 @@ struct RuleMemory {
 
     std::optional<TimePoint> lastBusy{};  // the last sample above an activity threshold
     std::string busyReason{};             // what was busy then
-    bool busy = false;                    // the latest activity sample was that one
-    Sources holding{};                    // the rules that held, whether silenced or not
-    Sources silenced{};                   // held when the user turned Lumivo off
+    // Quiet measurements still to come before the activity rule may stop holding, however short
+    // its quiet period: one quiet half minute between busy ones does not end a session.
+    int quietMeasurementsOwed = 0;
+    std::string program{};  // the running program the program rule named last
+    Sources holding{};      // the rules that held, whether silenced or not
+    Sources silenced{};     // held when the user turned Lumivo off
 
     bool operator==(const RuleMemory&) const = default;
 };
@@ -46,6 +49,7 @@ struct RuleMemory {
 struct RunningSession {
     bool on = false;
     SessionSource source = SessionSource::manual;
+    std::string reason{};
 };
 
 enum class RuleAction {
@@ -53,6 +57,7 @@ enum class RuleAction {
     start,         // no session runs and a rule holds
     end,           // the rule's session runs and no rule holds any more
     switchOrigin,  // the rule's session runs, but now another rule is the one that holds
+    rename,        // the rule's session runs and its rule holds it for another reason now
 };
 
 struct RuleOutcome {
@@ -62,19 +67,18 @@ struct RuleOutcome {
 };
 
 // Which rule holds and what to do about the session. The first holding rule in the order
-// schedule, apps, activity names the session. A session that a rule did not start is never
-// touched. A schedule range whose end is not after its start runs past midnight, and the part
-// after midnight belongs to the day it started on (22:00–06:00 ticked on Monday holds late on
-// Monday and early on Tuesday); equal ends mean the whole day.
+// schedule, apps, activity names the session. The program that named a session keeps naming it
+// while it runs; when it quits and another listed program runs, that one names the session. A
+// session that a rule did not start is never touched. A schedule range whose end is not after its
+// start runs past midnight, and the part after midnight belongs to the day it started on
+// (22:00–06:00 ticked on Monday holds late on Monday and early on Tuesday); equal ends mean the
+// whole day.
 RuleOutcome evaluateRules(const RuleSettings& settings, const RuleSample& sample,
                           const RuleMemory& memory, const RunningSession& session);
 
 // The user (or anything but a rule) ended a session: each rule that holds now stays quiet until
 // it has stopped holding and holds again.
 RuleMemory silenceHoldingRules(RuleMemory memory);
-
-// Schedule, app and activity sessions belong to the rules; the others to the user.
-bool isRuleSource(SessionSource source);
 
 // Whether the program rule names any program, and whether the activity rule watches any
 // threshold: a rule that is on but can never hold needs nothing read from the system.

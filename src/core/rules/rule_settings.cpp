@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <string>
 
 namespace lumivo {
 
@@ -16,14 +18,24 @@ bool isTwoDigitNumber(const std::string& text, std::size_t at, int max) {
     return (high - '0') * 10 + (low - '0') <= max;
 }
 
-bool areKnownDistinctDays(const std::vector<std::string>& days) {
+// A day named in another case reads as that day, and one named twice counts once; a name no day
+// has costs only itself, not the days named beside it.
+std::vector<std::string> knownDistinctDays(const std::vector<std::string>& days) {
+    std::vector<std::string> known;
     std::array<bool, 7> seen{};
     for (const std::string& day : days) {
         const int weekday = weekdayNamed(day);
-        if (weekday < 0 || seen[weekday]) return false;
+        if (weekday < 0 || seen[weekday]) continue;
         seen[weekday] = true;
+        known.emplace_back(weekdayName(weekday));
     }
-    return true;
+    return known;
+}
+
+bool equalWithoutCase(const std::string& a, const char* b) {
+    return std::equal(
+        a.begin(), a.end(), b, b + std::char_traits<char>::length(b),
+        [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 template <class Field>
@@ -79,7 +91,9 @@ std::string programListText(const std::vector<std::string>& programs) {
 }
 
 int weekdayNamed(const std::string& name) {
-    const auto found = std::find(kWeekdayNames.begin(), kWeekdayNames.end(), name);
+    const auto found =
+        std::find_if(kWeekdayNames.begin(), kWeekdayNames.end(),
+                     [&name](const char* day) { return equalWithoutCase(name, day); });
     return found == kWeekdayNames.end() ? -1 : static_cast<int>(found - kWeekdayNames.begin());
 }
 
@@ -87,7 +101,7 @@ const char* weekdayName(int weekday) { return kWeekdayNames.at(static_cast<std::
 
 void keepRuleSettingsInRange(RuleSettings& s) {
     const RuleSettings defaults;
-    keepIf(areKnownDistinctDays(s.scheduleDays), s.scheduleDays, defaults.scheduleDays);
+    s.scheduleDays = knownDistinctDays(s.scheduleDays);
     keepIf(minuteOfDayFrom(s.scheduleFrom) >= 0, s.scheduleFrom, defaults.scheduleFrom);
     keepIf(minuteOfDayFrom(s.scheduleTo) >= 0, s.scheduleTo, defaults.scheduleTo);
     keepIf(s.networkKilobytesPerSecond >= 0 &&

@@ -48,7 +48,8 @@ void forEachRuleField(Settings& s, Visit&& visit) {
     visit("rules_only_on_ac", s.onlyOnAc);
 }
 
-// Puts each field that is out of its range or choices back to its default, alone.
+// Puts each field that is out of its range or choices back to its default, alone. The schedule's
+// days keep each day they name once, as "mon" … "sun", whatever the case they were read in.
 void keepRuleSettingsInRange(RuleSettings& settings);
 
 // "HH:MM" (two digits each, 00:00 … 23:59) as minutes after midnight; -1 for anything else.
@@ -63,7 +64,7 @@ std::vector<std::string> typedProgramList(const std::string& typed);
 // The list as it is shown for typing: "obs64.exe, vlc.exe".
 std::string programListText(const std::vector<std::string>& programs);
 
-// Monday = 0 … Sunday = 6 for "mon" … "sun"; -1 for anything else.
+// Monday = 0 … Sunday = 6 for "mon" … "sun" in any case; -1 for anything else.
 int weekdayNamed(const std::string& name);
 const char* weekdayName(int weekday);
 

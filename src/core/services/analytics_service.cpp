@@ -83,9 +83,12 @@ void AnalyticsService::sessionEnded() {
     if (!_currentStart) return;
     const TimePoint start = *std::exchange(_currentStart, std::nullopt);
     const TimePoint end = toMicroseconds(_clock.now());
+    const std::int64_t minutes = wholeMinutesBetween(start, end);
+    // A rule that holds only for moments (a burst of traffic, a program that starts and quits)
+    // would push the sessions worth keeping out of the history.
+    if (minutes == 0 && isRuleSource(_currentSource)) return;
 
-    sessions.push_back(SessionRecord{DateTime{start}, DateTime{end},
-                                     wholeMinutesBetween(start, end), _currentSource});
+    sessions.push_back(SessionRecord{DateTime{start}, DateTime{end}, minutes, _currentSource});
     if (sessions.size() > kMaxSessions) {
         sessions.erase(sessions.begin(), sessions.end() - kMaxSessions);
     }

@@ -33,8 +33,9 @@ public:
     void sessionStarted(SessionSource source = SessionSource::manual) override;
 
     // Records the session in progress, if any, keeps the newest 200 records and rewrites the
-    // file, creating the data folder again if it was deleted. Throws std::system_error when the
-    // write fails; the record stays in memory and is written with the next session.
+    // file, creating the data folder again if it was deleted. A rule's session shorter than a
+    // minute leaves no record and writes nothing. Throws std::system_error when the write fails;
+    // the record stays in memory and is written with the next session.
     void sessionEnded() override;
 
 private:

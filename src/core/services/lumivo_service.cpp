@@ -33,7 +33,10 @@ LumivoService::LumivoService(SettingsService& settings, const Clock& clock, Sche
       _clock(clock),
       _scheduler(scheduler),
       _awake(awake),
-      _policies(policies) {}
+      _policies(policies),
+      // Before any command or rule can start a session: a PC locked already sends no lock
+      // notification.
+      _locked(awake.sessionIsLocked()) {}
 
 void LumivoService::toggle(std::int64_t minutes) {
     if (_isOn) {
@@ -75,8 +78,8 @@ void LumivoService::turnOnUntil(TimePoint deadline, SessionOrigin origin) {
     const auto left = std::chrono::ceil<minutes>(deadline - _clock.now()).count();
     turnOn(std::max<std::int64_t>(left, 1), std::move(origin));
     if (!_isOn) return;
-    // The organisation's session limit may end it sooner.
-    if (!_autoOffAt || deadline < *_autoOffAt) _autoOffAt = deadline;
+    _exactDeadline = deadline;
+    _applySessionLimit();
     _armDeadline();
 }
 
@@ -94,6 +97,14 @@ void LumivoService::_armDeadline() {
     }));
 }
 
+void LumivoService::renameSession(SessionOrigin origin) {
+    if (!_isOn) return;
+    _origin = std::move(origin);
+    // A paused lock holds no request; the unlock makes one with the new name.
+    if (!_pausedByLock) _holdPowerRequest();
+    _emit(buildStatus());
+}
+
 void LumivoService::attachToSession(std::unique_ptr<SessionAttachment> attachment) {
     if (_isOn) _attachment = std::move(attachment);
 }
@@ -108,6 +119,7 @@ void LumivoService::turnOff(TurnOffOptions options) {
     _autoOffAt.reset();
     _sessionStart.reset();
     _requestedMinutes = 0;
+    _exactDeadline.reset();
     _sessionMinutes = 0;
     _pausedByLock = false;
     _letGo();
@@ -121,7 +133,9 @@ void LumivoService::turnOff(TurnOffOptions options) {
 void LumivoService::applyPolicies() {
     if (!_isOn) return;
     _applySessionLimit();
-    _endIfPastDeadline();
+    if (_endIfPastDeadline()) return;
+    // A limit that now comes before the deadline ends the session on time, not at a tick.
+    if (_exactDeadline) _armDeadline();
 }
 
 // The session's deadline from what it was turned on for and the organisation's limit, which
@@ -135,6 +149,10 @@ void LumivoService::_applySessionLimit() {
     _autoOffAt.reset();
     if (minutes >= 1) {
         _autoOffAt = *_sessionStart + std::chrono::minutes(std::min(minutes, kMaxAutoOffMinutes));
+    }
+    // A session until a time of day ends at that time exactly, unless the limit comes first.
+    if (_exactDeadline && (!_autoOffAt || *_exactDeadline < *_autoOffAt)) {
+        _autoOffAt = _exactDeadline;
     }
 }
 

@@ -51,6 +51,9 @@ public:
     // A timed session that ends at `deadline` itself ("until 17:30"), not at the first tick
     // after it; its status shows the minutes left at the start, rounded up.
     void turnOnUntil(TimePoint deadline, SessionOrigin origin = {});
+    // The running session goes on under `origin`, which the status line and the power request
+    // name from now on; with none running nothing changes.
+    void renameSession(SessionOrigin origin);
     // Ties `attachment` to the running session; with none running it is let go at once.
     void attachToSession(std::unique_ptr<SessionAttachment> attachment);
 
@@ -63,6 +66,7 @@ public:
     // the setting "lock_behavior" decides the rest: "keep_awake" holds on, "pause" lets go
     // until unlock, "end" ends the running session ("OFF - locked"). Unlock and resume from
     // sleep hold on again and tick at once, so a deadline passed meanwhile ends the session.
+    // Whether the session is locked at all is asked of `awake` as the engine is made.
     void onLocked();
     void onUnlocked();
     void onResumed();
@@ -131,8 +135,9 @@ private:
     bool _isOn = false;
     std::optional<TimePoint> _sessionStart;
     std::optional<TimePoint> _autoOffAt;
-    std::int64_t _requestedMinutes = 0;  // what the session was turned on for; 0: until off
-    std::int64_t _sessionMinutes = 0;    // that, within the organisation's session limit
+    std::int64_t _requestedMinutes = 0;       // what the session was turned on for; 0: until off
+    std::optional<TimePoint> _exactDeadline;  // the time of day it was turned on until, if any
+    std::int64_t _sessionMinutes = 0;         // that, within the organisation's session limit
     SessionOrigin _origin;
     bool _stillOnNotified = false;
     std::optional<TimePoint> _taskEndsAt;

@@ -36,6 +36,12 @@ constexpr std::optional<SessionSource> sessionSourceNamed(std::string_view name)
     return std::nullopt;
 }
 
+// Schedule, app and activity sessions belong to the rules; the others to the user.
+constexpr bool isRuleSource(SessionSource source) {
+    return source == SessionSource::schedule || source == SessionSource::app ||
+           source == SessionSource::activity;
+}
+
 // Who asked for a session and why it lasts.
 struct SessionOrigin {
     SessionSource source = SessionSource::manual;

@@ -63,6 +63,11 @@ void SessionController::turnOff(TurnOffOptions options) {
     _announce();
 }
 
+void SessionController::rename(SessionOrigin origin) {
+    Action action(*this);
+    _engine.renameSession(std::move(origin));
+}
+
 bool SessionController::_started() {
     _announce();
     if (!_engine.isOn()) return false;

@@ -31,6 +31,8 @@ public:
     // Off when on; otherwise on for `minutes` (0: until turned off).
     bool toggle(std::int64_t minutes, SessionOrigin origin = {});
     void turnOff(TurnOffOptions options = {});
+    // The running session goes on as one, under a new origin (another program now holds it).
+    void rename(SessionOrigin origin);
 
     const LumivoService& engine() const { return _engine; }
     bool isOn() const { return _engine.isOn(); }
