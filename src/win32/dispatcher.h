@@ -2,10 +2,13 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 #include "core/ports/scheduler.h"
 #include "win32/unique_handle.h"
@@ -48,9 +51,11 @@ private:
     TimerId startTimer(std::chrono::milliseconds delay, Task task, bool once);
     void fireTimer(TimerId id);
     void reportTaskError(std::exception_ptr error) noexcept;
-    void freeQueuedTasks() noexcept;
+    std::optional<Task> takePostedTask();
 
     UniqueWindow _window;
+    std::mutex _postedGuard;
+    std::deque<Task> _posted;  // oldest first; the only state other threads touch
     std::map<TimerId, Timer> _timers;
     TimerId _lastTimerId = 0;
 };
