@@ -15,9 +15,10 @@
 
 namespace lumivo::win32 {
 
-// The UI loop as a Scheduler: posted tasks and timers travel as messages to a message-only
-// window. Every message loop dispatches them, modal ones included (message boxes, dialogs), so
-// work keeps flowing while a dialog is up.
+// The UI loop as a Scheduler: each posted task waits in a queue of its own and is run by a
+// message to a message-only window, as each timer is. Every message loop dispatches those
+// messages, modal ones included (message boxes, dialogs), so work keeps flowing while a dialog
+// is up.
 // Create it on the UI thread and call it there; only post() may be called from any thread.
 class Dispatcher final : public Scheduler {
 public:
