@@ -16,7 +16,9 @@ namespace {
 // Only bounds a hang: the pool answers a signalled object at once.
 constexpr DWORD kPoolLimitMs = 30'000;
 
-UniqueHandle manualResetEvent() { return UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr)); }
+UniqueHandle manualResetEvent() {
+    return UniqueHandle(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+}
 
 TEST(ThreadPoolWait, StoppedOrGoneItNeverCallsBack) {
     const struct {
@@ -31,13 +33,15 @@ TEST(ThreadPoolWait, StoppedOrGoneItNeverCallsBack) {
         const UniqueHandle object = manualResetEvent();
         std::atomic<int> calls{0};
         std::optional<ThreadPoolWait> wait;
-        wait.emplace(object.get(), [&calls] { ++calls; }, true);
+        wait.emplace(
+            object.get(), [&calls] { ++calls; }, true);
         c.end(wait);
         SetEvent(object.get());
         // A second wait, registered only now, finds the object already signalled: had the
         // first still been registered, the pool would have had its call due before this one.
         const UniqueHandle witnessed = manualResetEvent();
-        const ThreadPoolWait witness(object.get(), [&] { SetEvent(witnessed.get()); }, true);
+        const ThreadPoolWait witness(
+            object.get(), [&] { SetEvent(witnessed.get()); }, true);
         ASSERT_EQ(WaitForSingleObject(witnessed.get(), kPoolLimitMs), WAIT_OBJECT_0);
         EXPECT_EQ(calls, 0);
     }
