@@ -13,7 +13,8 @@ namespace {
 
 using Task = std::function<void()>;
 
-// lParam carries a heap-allocated Task; whoever takes the message off the queue owns it.
+// One for each posted task. It carries nothing: any program on the desktop can post it too, so
+// one of theirs runs the oldest waiting task a little early, or nothing at all.
 constexpr UINT kMsgRunPosted = WM_APP + 1;
 
 std::string withLastError(const char* step) {
@@ -29,10 +30,6 @@ const WindowClass& dispatcherClass(WNDPROC procedure) {
         return description;
     }());
     return windowClass;
-}
-
-std::unique_ptr<Task> adoptPostedTask(LPARAM lParam) {
-    return std::unique_ptr<Task>(reinterpret_cast<Task*>(lParam));
 }
 
 UINT timerElapse(std::chrono::milliseconds delay) {
@@ -66,18 +63,26 @@ Dispatcher::~Dispatcher() {
     for (const auto& entry : _timers) {
         ::KillTimer(_window.get(), static_cast<UINT_PTR>(entry.first));
     }
-    freeQueuedTasks();
     _window.reset();
 }
 
 void Dispatcher::post(std::function<void()> task) {
-    const auto message =
-        reinterpret_cast<LPARAM>(std::make_unique<Task>(std::move(task)).release());
-    if (!::PostMessageW(_window.get(), kMsgRunPosted, 0, message)) {
+    // Posted under the lock, so that a refusal takes back this task and no other thread's.
+    const std::lock_guard<std::mutex> lock(_postedGuard);
+    _posted.push_back(std::move(task));
+    if (!::PostMessageW(_window.get(), kMsgRunPosted, 0, 0)) {
         const std::string failure = withLastError("Cannot post a task to the UI thread");
-        adoptPostedTask(message).reset();
+        _posted.pop_back();
         throw std::runtime_error(failure);
     }
+}
+
+std::optional<Task> Dispatcher::takePostedTask() {
+    const std::lock_guard<std::mutex> lock(_postedGuard);
+    if (_posted.empty()) return std::nullopt;
+    Task task = std::move(_posted.front());
+    _posted.pop_front();
+    return task;
 }
 
 TimerId Dispatcher::every(std::chrono::milliseconds period, std::function<void()> task) {
@@ -117,7 +122,7 @@ LRESULT CALLBACK Dispatcher::windowProc(HWND window, UINT message, WPARAM wParam
 LRESULT Dispatcher::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case kMsgRunPosted:
-            if (const auto task = adoptPostedTask(lParam)) (*task)();
+            if (const auto task = takePostedTask()) (*task)();
             return 0;
         case WM_TIMER:
             fireTimer(static_cast<TimerId>(wParam));
@@ -149,13 +154,6 @@ void Dispatcher::reportTaskError(std::exception_ptr error) noexcept {
         ::OutputDebugStringW((L"Lumivo: a UI task failed: " + describe(error) + L"\n").c_str());
     } catch (...) {
         ::OutputDebugStringW(L"Lumivo: a UI task failed\n");
-    }
-}
-
-void Dispatcher::freeQueuedTasks() noexcept {
-    MSG message;
-    while (::PeekMessageW(&message, _window.get(), kMsgRunPosted, kMsgRunPosted, PM_REMOVE)) {
-        adoptPostedTask(message.lParam).reset();
     }
 }
 

@@ -2,19 +2,23 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <exception>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 #include "core/ports/scheduler.h"
 #include "win32/unique_handle.h"
 
 namespace lumivo::win32 {
 
-// The UI loop as a Scheduler: posted tasks and timers travel as messages to a message-only
-// window. Every message loop dispatches them, modal ones included (message boxes, dialogs), so
-// work keeps flowing while a dialog is up.
+// The UI loop as a Scheduler: each posted task waits in a queue of its own and is run by a
+// message to a message-only window, as each timer is. Every message loop dispatches those
+// messages, modal ones included (message boxes, dialogs), so work keeps flowing while a dialog
+// is up.
 // Create it on the UI thread and call it there; only post() may be called from any thread.
 class Dispatcher final : public Scheduler {
 public:
@@ -48,9 +52,11 @@ private:
     TimerId startTimer(std::chrono::milliseconds delay, Task task, bool once);
     void fireTimer(TimerId id);
     void reportTaskError(std::exception_ptr error) noexcept;
-    void freeQueuedTasks() noexcept;
+    std::optional<Task> takePostedTask();
 
     UniqueWindow _window;
+    std::mutex _postedGuard;
+    std::deque<Task> _posted;  // oldest first; the only state other threads touch
     std::map<TimerId, Timer> _timers;
     TimerId _lastTimerId = 0;
 };

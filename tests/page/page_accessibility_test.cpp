@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -186,9 +187,27 @@ TEST_F(PageAccessibilityTest, AnObjectIsFreedWithItsLastReferenceAndOutlivesItsC
     EXPECT_EQ(liveAccessibleObjects(), before + 1);
 
     closePage();  // a reader may hold the object after the control is gone
-    BSTR name = nullptr;
-    EXPECT_EQ(object->get_accName(self(), &name), E_FAIL);
-    EXPECT_EQ(name, nullptr);
+    // Readers tell a control that has gone from one that failed by this answer.
+    IAccessible& gone = *object;
+    const struct {
+        const char* question;
+        std::function<HRESULT(BSTR*)> ask;
+    } texts[] = {
+        {"name", [&](BSTR* out) { return gone.get_accName(self(), out); }},
+        {"description", [&](BSTR* out) { return gone.get_accDescription(self(), out); }},
+        {"default action", [&](BSTR* out) { return gone.get_accDefaultAction(self(), out); }},
+        {"value", [&](BSTR* out) { return gone.get_accValue(self(), out); }},
+    };
+    for (const auto& t : texts) {
+        SCOPED_TRACE(t.question);
+        BSTR text = nullptr;
+        EXPECT_EQ(t.ask(&text), CO_E_OBJNOTCONNECTED);
+        EXPECT_EQ(text, nullptr);
+    }
+    VARIANT answer{};
+    EXPECT_EQ(gone.get_accRole(self(), &answer), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(gone.get_accState(self(), &answer), CO_E_OBJNOTCONNECTED);
+    EXPECT_EQ(gone.accDoDefaultAction(self()), CO_E_OBJNOTCONNECTED);
     object.reset();
     EXPECT_EQ(liveAccessibleObjects(), before);
 }

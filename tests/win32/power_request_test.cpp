@@ -42,16 +42,67 @@ TEST(PowerRequestOnThisSystem, CreateSetClearAndCloseSucceed) {
     EXPECT_TRUE(api.closeHandle(request));
 }
 
-TEST(PowerRequestOnThisSystem, TheAdapterHoldsAndReplacesWithoutComplaint) {
-    if (!underWine()) {
-        EXPECT_NO_THROW(PowerRequest(systemAwakeApi(), L"Lumivo: until 17:30"));
+// The system's power request calls as the adapter makes them, each passed on and seen on its way.
+struct SystemRequests {
+    static inline int created = 0;  // attempts, granted or not
+    static inline std::vector<HANDLE> open;
+    static inline int refused = 0;  // sets and closes Windows refused
+
+    static void forget() {
+        created = refused = 0;
+        open.clear();
     }
-    // Where Windows refuses, the port says so to the debugger and the session goes on.
-    Win32Awake awake;
-    AwakePrimitives& port = awake;
-    EXPECT_NO_THROW(port.setPowerRequest("Lumivo: while PID 4242 runs"));
-    EXPECT_NO_THROW(port.setPowerRequest("Lumivo: until turned off"));
-    EXPECT_NO_THROW(port.setPowerRequest(std::nullopt));
+
+    static AwakeApi passedOn() {
+        AwakeApi api = systemAwakeApi();
+        api.powerCreateRequest = [](PREASON_CONTEXT context) -> HANDLE {
+            ++created;
+            const HANDLE request = systemAwakeApi().powerCreateRequest(context);
+            if (request != INVALID_HANDLE_VALUE) open.push_back(request);
+            return request;
+        };
+        api.powerSetRequest = [](HANDLE request, POWER_REQUEST_TYPE type) -> BOOL {
+            const BOOL set = systemAwakeApi().powerSetRequest(request, type);
+            if (!set) ++refused;
+            return set;
+        };
+        api.closeHandle = [](HANDLE request) -> BOOL {
+            std::erase(open, request);
+            const BOOL closed = systemAwakeApi().closeHandle(request);
+            if (!closed) ++refused;
+            return closed;
+        };
+        return api;
+    }
+};
+
+DWORD handleCount() {
+    DWORD count = 0;
+    GetProcessHandleCount(GetCurrentProcess(), &count);
+    return count;
+}
+
+TEST(PowerRequestOnThisSystem, TheAdapterClosesEveryRequestItReplacesOrLeaves) {
+    const AwakeApi api = SystemRequests::passedOn();
+    // Whatever the system opens once for its first request stays out of the count.
+    Win32Awake(api).setPowerRequest("Lumivo: first");
+    const DWORD handlesBefore = handleCount();
+    SystemRequests::forget();
+    {
+        Win32Awake awake(api);
+        awake.setPowerRequest("Lumivo: while PID 4242 runs");
+        awake.setPowerRequest("Lumivo: until turned off");
+        EXPECT_LE(SystemRequests::open.size(), 1u) << "the replaced request is closed";
+        awake.setPowerRequest(std::nullopt);
+        EXPECT_TRUE(SystemRequests::open.empty());
+        awake.setPowerRequest("Lumivo: held at the end");
+        // Where Windows refuses, the port says so to the debugger and the session goes on.
+        EXPECT_EQ(SystemRequests::open.size(), underWine() ? 0u : 1u);
+    }
+    EXPECT_EQ(SystemRequests::created, 3);
+    EXPECT_TRUE(SystemRequests::open.empty()) << "the last request goes with the adapter";
+    EXPECT_EQ(SystemRequests::refused, 0);
+    EXPECT_EQ(handleCount(), handlesBefore);
 }
 
 // ---- every call, through a table of our own -------------------------------------------------

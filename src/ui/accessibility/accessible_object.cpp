@@ -7,6 +7,7 @@
 #include <atomic>
 #include <exception>
 #include <new>
+#include <utility>
 
 #include "win32/system_library.h"
 
@@ -16,7 +17,9 @@ namespace {
 
 std::atomic<long> liveObjects{0};
 
-// Private messages of a described window: fill an AccessibleFacts, or run the default action.
+// Private messages of a described window: answer the question below, or run the default action.
+// Any program on the desktop may post or send them too, so neither carries anything the window
+// would trust: zero (when registering failed) is never one of them.
 UINT factsMessage() {
     static const UINT message = ::RegisterWindowMessageW(L"Lumivo.AccessibleFacts");
     return message;
@@ -43,6 +46,16 @@ struct AccessibilityApi {
         return api;
     }
 };
+
+// The question an object is asking its window, kept by the asking code on its own thread for
+// the length of its own SendMessage. Another program's message finds none here, or one about
+// another window, and fills nothing.
+struct FactsQuestion {
+    HWND window;
+    AccessibleFacts& facts;
+    bool answered = false;
+};
+thread_local FactsQuestion* openQuestion = nullptr;
 
 bool isSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
 
@@ -108,7 +121,7 @@ public:
         if (!value) return E_POINTER;
         *value = nullptr;
         AccessibleFacts facts;
-        if (!_ask(facts)) return E_FAIL;
+        if (!_ask(facts)) return CO_E_OBJNOTCONNECTED;
         if (!facts.value) return _standard->get_accValue(child, value);
         return _toBstr(*facts.value, value);
     }
@@ -116,7 +129,7 @@ public:
         if (!isSelf(child)) return _standard->get_accRole(child, role);
         if (!role) return E_POINTER;
         AccessibleFacts facts;
-        if (!_ask(facts)) return E_FAIL;
+        if (!_ask(facts)) return CO_E_OBJNOTCONNECTED;
         role->vt = VT_I4;
         role->lVal = facts.role;
         return S_OK;
@@ -125,7 +138,7 @@ public:
         if (!isSelf(child)) return _standard->get_accState(child, state);
         if (!state) return E_POINTER;
         AccessibleFacts facts;
-        if (!_ask(facts)) return E_FAIL;
+        if (!_ask(facts)) return CO_E_OBJNOTCONNECTED;
         const HRESULT standard = _standard->get_accState(child, state);
         if (FAILED(standard)) return standard;
         if (state->vt != VT_I4) {
@@ -139,7 +152,7 @@ public:
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override {
         if (!isSelf(child)) return _standard->accDoDefaultAction(child);
         AccessibleFacts facts;
-        if (!_ask(facts)) return E_FAIL;
+        if (!_ask(facts)) return CO_E_OBJNOTCONNECTED;
         if (facts.defaultAction.empty()) return DISP_E_MEMBERNOTFOUND;
         return ::PostMessageW(_window, defaultActionMessage(), 0, 0) ? S_OK : E_FAIL;
     }
@@ -188,10 +201,16 @@ public:
     }
 
 private:
-    // False once the window is gone or its control no longer answers.
+    // False once the window is gone or its control no longer answers. The window answers only
+    // a question from its own thread: from elsewhere it would not see this thread's question.
     bool _ask(AccessibleFacts& facts) const {
-        return ::IsWindow(_window) &&
-               ::SendMessageW(_window, factsMessage(), 0, reinterpret_cast<LPARAM>(&facts)) != 0;
+        const UINT message = factsMessage();
+        if (message == 0 || !::IsWindow(_window)) return false;
+        FactsQuestion question{_window, facts};
+        FactsQuestion* const outer = std::exchange(openQuestion, &question);
+        ::SendMessageW(_window, message, 0, 0);
+        openQuestion = outer;
+        return question.answered;
     }
 
     template <class Pick>
@@ -199,7 +218,7 @@ private:
         if (!out) return E_POINTER;
         *out = nullptr;
         AccessibleFacts facts;
-        if (!_ask(facts)) return E_FAIL;
+        if (!_ask(facts)) return CO_E_OBJNOTCONNECTED;
         const std::wstring text = pick(facts);
         if (text.empty()) return S_FALSE;
         return _toBstr(text, out);
@@ -250,10 +269,12 @@ std::optional<LRESULT> answerAccessibility(HWND window, UINT message, WPARAM wPa
     if (message == WM_GETOBJECT && static_cast<LONG>(lParam) == OBJID_CLIENT) {
         return answerGetObject(window, wParam, lParam);
     }
-    // Only the object itself asks for facts, on the window's own thread: the pointer it passes
-    // would mean nothing coming from another thread, let alone another process.
-    if (message == factsMessage() && !::InSendMessage()) {
-        *reinterpret_cast<AccessibleFacts*>(lParam) = describe();
+    if (message == 0) return std::nullopt;
+    if (message == factsMessage()) {
+        FactsQuestion* const question = openQuestion;
+        if (!question || question->window != window || question->answered) return 0;
+        question->facts = describe();
+        question->answered = true;
         return 1;
     }
     if (message == defaultActionMessage()) {
