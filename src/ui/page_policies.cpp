@@ -56,9 +56,9 @@ void HomePage::State::_bringRunValueInLine(bool atStart) {
     } catch (const std::exception& error) {
         // Not what the user just asked for, and under a policy nothing they could change: it is
         // reported instead of shown.
-        ::OutputDebugStringW((L"Lumivo: Start with Windows not applied: " +
-                              win32::widen(error.what()) + L"\n")
-                                 .c_str());
+        ::OutputDebugStringW(
+            (L"Lumivo: Start with Windows not applied: " + win32::widen(error.what()) + L"\n")
+                .c_str());
         captureError(std::current_exception());
     }
 }

@@ -160,8 +160,8 @@ TEST_F(PolicyProcessTest, WithoutAPolicyAStartPutsTheUsersRunValueBack) {
         {"forced off, the user's on", R"({"onboarding_seen": true, "start_with_windows": true})",
          std::nullopt, command},
         {"forced on, the user's on and hidden",
-         R"({"onboarding_seen": true, "start_with_windows": true, "start_hidden": true})",
-         command, command + L" --tray"},
+         R"({"onboarding_seen": true, "start_with_windows": true, "start_hidden": true})", command,
+         command + L" --tray"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -144,8 +144,8 @@ TEST(PolicyReader, TheNudgeRangeIsOnePairPerKeyAndTheMachinesWinsWhole) {
     } cases[] = {
         {"crossed in the machine's key", range(90, 30), {}, none, none, 1},
         {"crossed in the user's key", {}, range(90, 30), none, none, 1},
-        {"the machine's minimum under a user's lower maximum", range(90, none), range(none, 30),
-         90, none, 0},
+        {"the machine's minimum under a user's lower maximum", range(90, none), range(none, 30), 90,
+         none, 0},
         {"the machine's maximum over a user's higher minimum", range(none, 30), range(90, none),
          none, 30, 0},
         {"the machine's minimum with the user's maximum", range(30, none), range(none, 60), 30,
@@ -154,8 +154,8 @@ TEST(PolicyReader, TheNudgeRangeIsOnePairPerKeyAndTheMachinesWinsWhole) {
         {"the user's pair when the machine's crossed", range(90, 30), range(30, 60), 30, 60, 1},
         {"one value only", range(90, none), {}, 90, none, 0},
         {"equal ends", range(40, 40), {}, 40, 40, 0},
-        {"the machine's max wins over a crossing user max", range(30, 60), range(none, 10), 30,
-         60, 0},
+        {"the machine's max wins over a crossing user max", range(30, 60), range(none, 10), 30, 60,
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

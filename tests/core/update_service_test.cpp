@@ -199,8 +199,7 @@ TEST_F(UpdateServiceTest, SilentUpdateLeavesFoldersOfPackageManagersToThem) {
     // machine-wide folder.
     const PackageManagerFolders managed{
         localAppData,
-        {L"D:\\Tools\\Lumivo",
-         L"C:\\Program Files\\WinGet\\Packages\\Lumivo.Lumivo_Microsoft.Winget.Source_8wekyb3d8bbwe\\"}};
+        {L"D:\\Tools\\Lumivo", L"C:\\Program Files\\WinGet\\Packages\\Lumivo.Lumivo_x\\"}};
     const struct {
         const wchar_t* installDir;
         bool silent;
@@ -223,8 +222,7 @@ TEST_F(UpdateServiceTest, SilentUpdateLeavesFoldersOfPackageManagersToThem) {
         {L"C:\\Users\\Bob\\AppData\\Local\\Microsoft\\WinGet\\Packages\\Lumivo.Lumivo_x", true},
         {L"D:\\Tools\\Lumivo", false},
         {L"d:/tools/LUMIVO/", false},
-        {L"C:\\Program Files\\WinGet\\Packages\\Lumivo.Lumivo_Microsoft.Winget.Source_8wekyb3d8bbwe",
-         false},
+        {L"C:\\Program Files\\WinGet\\Packages\\Lumivo.Lumivo_x", false},
         {L"D:\\Tools", true},
         {L"D:\\Tools\\Lumivo-old", true},
         {L"D:\\Tools\\Lumivo\\assets", true},

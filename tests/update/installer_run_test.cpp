@@ -106,7 +106,9 @@ public:
     RunningLumivo& operator=(const RunningLumivo&) = delete;
 
     DWORD id() const { return _id; }
-    bool running() const { return _process.get() && WaitForSingleObject(_process.get(), 0) == WAIT_TIMEOUT; }
+    bool running() const {
+        return _process.get() && WaitForSingleObject(_process.get(), 0) == WAIT_TIMEOUT;
+    }
     void end() {
         if (!running()) return;
         TerminateProcess(_process.get(), 0);

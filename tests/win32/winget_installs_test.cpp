@@ -71,7 +71,7 @@ TEST_F(WingetInstallsTest, NamesTheFoldersOfWingetsEntriesInBothHives) {
     const Entry entries[] = {
         {HKEY_CURRENT_USER, L"user", L"Lumivo.Lumivo", L"D:\\Tools\\Lumivo"},
         {HKEY_LOCAL_MACHINE, L"machine", L"Lumivo.Lumivo",
-         L"C:\\Program Files\\WinGet\\Packages\\Lumivo.Lumivo_Microsoft.Winget.Source_8wekyb3d8bbwe"},
+         L"C:\\Program Files\\WinGet\\Packages\\Lumivo.Lumivo_x"},
         {HKEY_CURRENT_USER, L"other", nullptr, L"C:\\Other installer\\Lumivo"},
         {HKEY_CURRENT_USER, L"blank", L"Lumivo.Lumivo", nullptr},
     };
@@ -80,8 +80,7 @@ TEST_F(WingetInstallsTest, NamesTheFoldersOfWingetsEntriesInBothHives) {
     EXPECT_EQ(foldersOfThisTest(),
               (std::vector<std::wstring>{
                   folder(L"D:\\Tools\\Lumivo"),
-                  folder(L"C:\\Program Files\\WinGet\\Packages\\Lumivo.Lumivo_Microsoft.Winget."
-                         L"Source_8wekyb3d8bbwe"),
+                  folder(L"C:\\Program Files\\WinGet\\Packages\\Lumivo.Lumivo_x"),
               }));
 }
 

@@ -82,8 +82,7 @@ void dropContradictoryNudgeRange(ValidValues& values, const char* key,
     if (min == values.end() || max == values.end() || min->second <= max->second) return;
     problems.push_back("Policies " + std::string(key) + "\\AllowedNudgeIntervalMin (" +
                        std::to_string(min->second) + ") and AllowedNudgeIntervalMax (" +
-                       std::to_string(max->second) +
-                       ") ignored: the minimum is above the maximum");
+                       std::to_string(max->second) + ") ignored: the minimum is above the maximum");
     values.erase(min);
     values.erase(max);
 }
