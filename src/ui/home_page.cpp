@@ -91,7 +91,7 @@ AppSettings& HomePage::State::_s() { return _settings.settings; }
 void HomePage::State::_initState() {
     _power = currentPowerLine();
     _createControls();
-    _enforceStartupPolicy();
+    _bringRunValueInLine(true);
     _fitNudgeFieldToPolicy();
     _service.onStatus = [this](const std::string& status) {
         _status = status;
