@@ -82,7 +82,7 @@ AppSettings& HomePage::State::_s() { return _settings.settings; }
 void HomePage::State::_initState() {
     _power = currentPowerLine();
     _createControls();
-    _enforceStartupPolicy();
+    _bringRunValueInLine(true);
     _fitNudgeFieldToPolicy();
     _listening.push_back(_sessions.changed.connect([this] {
         _status = _sessions.statusLine();

@@ -105,7 +105,7 @@ private:
 
     // What the organisation's policies lock or narrow (page_policies.cpp).
     const EffectivePolicies& _policy() const { return _policies.effective(); }
-    void _enforceStartupPolicy();
+    void _bringRunValueInLine(bool atStart = false);
     void _fitNudgeFieldToPolicy();
     void _syncManagedControls();
     void _manage(Widget& control, int row, const ManagedControl& managed);

@@ -24,24 +24,26 @@ bool holdsFocus(const Widget& control) {
 
 void HomePage::State::applyPolicies() {
     if (!_mounted()) return;
-    _enforceStartupPolicy();
+    _bringRunValueInLine();
     _fitNudgeFieldToPolicy();
     if (_updateCheckSkipped && !_policy().updatesDisabled()) _checkForUpdates();
     refresh();
 }
 
-void HomePage::State::_enforceStartupPolicy() {
+void HomePage::State::_bringRunValueInLine(bool atStart) {
     const std::optional<bool> forced = _policy().startWithWindows;
-    // Once the policy is lifted, the user's own setting holds again.
-    if (!forced && !_startupForced) return;
+    // Once the policy is lifted, the user's own setting holds again. A policy lifted while
+    // Lumivo was not running left the Run value as it forced it, so a start looks too.
+    if (!forced && !_startupForced && !atStart) return;
     _startupForced = forced.has_value();
     try {
-        _startup.setEnabled(forced.value_or(_s().startWithWindows), _s().startHidden);
+        _startup.bringInLine(forced.value_or(_s().startWithWindows), _s().startHidden);
     } catch (const std::exception& error) {
-        // Nothing the user could do about it: the organisation decided. It is reported instead.
-        ::OutputDebugStringW((L"Lumivo: Start with Windows policy not applied: " +
-                              win32::widen(error.what()) + L"\n")
-                                 .c_str());
+        // Not what the user just asked for, and under a policy nothing they could change: it is
+        // reported instead of shown.
+        ::OutputDebugStringW(
+            (L"Lumivo: Start with Windows not applied: " + win32::widen(error.what()) + L"\n")
+                .c_str());
         captureError(std::current_exception());
     }
 }

@@ -5,6 +5,7 @@
 #include "ui/home_page_state.h"
 #include "ui/update_flow.h"
 #include "win32/sentry_bootstrap.h"
+#include "win32/winget_installs.h"
 
 namespace lumivo {
 
@@ -68,7 +69,8 @@ void HomePage::State::_installUpdate(const UpdateInfo& info) {
     // The policy may have come while the offer was open.
     if (_policy().updatesDisabled()) return;
     // A copy that Scoop or winget installed is theirs to update: the offer leads to the page.
-    if (!info.canSilentUpdate(_updates->installDir.wstring(), localAppDataFolder())) {
+    const PackageManagerFolders managed{localAppDataFolder(), win32::wingetInstallFolders()};
+    if (!info.canSilentUpdate(_updates->installDir.wstring(), managed)) {
         openUrl(updateDownloadPage(info, _updates->siteUrl));
         return;
     }

@@ -57,6 +57,8 @@ std::wstring detachedCommandLine(const std::filesystem::path& program,
 
 std::filesystem::path DetachedProcessLauncher::systemFolder() const { return win32::systemFolder(); }
 
+std::uint32_t DetachedProcessLauncher::ownProcessId() const { return ::GetCurrentProcessId(); }
+
 void DetachedProcessLauncher::startDetached(const DetachedProgram& start) {
     // A name alone would be looked for, beginning in our own folder.
     if (!start.program.is_absolute()) {

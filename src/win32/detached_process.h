@@ -14,6 +14,8 @@ class DetachedProcessLauncher final : public ProcessLauncher {
 public:
     // GetSystemDirectoryW.
     std::filesystem::path systemFolder() const override;
+    // GetCurrentProcessId.
+    std::uint32_t ownProcessId() const override;
 
     // Throws std::invalid_argument for a program that is not named by its full path, and
     // std::runtime_error "Cannot start <program> (N)" with Windows' error code.

@@ -1,5 +1,6 @@
 #include "win32/startup_service.h"
 
+#include <cwchar>
 #include <stdexcept>
 #include <string>
 
@@ -50,6 +51,33 @@ void StartupService::setEnabled(bool enabled, bool startHidden) {
     const LSTATUS result = ::RegSetValueExW(key.get(), kValueName, 0, REG_SZ,
                                             reinterpret_cast<const BYTE*>(data.c_str()), bytes);
     if (result != ERROR_SUCCESS) throwRegistryError("Cannot set Run value", result);
+}
+
+void StartupService::bringInLine(bool enabled, bool startHidden) {
+    const std::optional<std::wstring> wanted =
+        enabled ? std::optional(runCommand(_executable(), startHidden)) : std::nullopt;
+    if (!_holds(wanted)) setEnabled(enabled, startHidden);
+}
+
+bool StartupService::_holds(const std::optional<std::wstring>& wanted) const {
+    HKEY opened = nullptr;
+    const LSTATUS opening = ::RegOpenKeyExW(_root, kRunKey, 0, KEY_QUERY_VALUE, &opened);
+    if (opening == ERROR_FILE_NOT_FOUND) return !wanted;
+    if (opening != ERROR_SUCCESS) return false;
+    const UniqueKey key(opened);
+    DWORD size = 0;
+    const LSTATUS sizing =
+        ::RegGetValueW(key.get(), nullptr, kValueName, RRF_RT_REG_SZ, nullptr, nullptr, &size);
+    if (sizing == ERROR_FILE_NOT_FOUND) return !wanted;
+    if (sizing != ERROR_SUCCESS || !wanted) return false;
+    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+    if (::RegGetValueW(key.get(), nullptr, kValueName, RRF_RT_REG_SZ, nullptr, value.data(),
+                       &size) != ERROR_SUCCESS) {
+        return false;
+    }
+    value.resize(std::wcslen(value.c_str()));
+    return value == *wanted;
 }
 
 std::filesystem::path StartupService::_executable() const {

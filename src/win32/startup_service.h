@@ -4,12 +4,13 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace lumivo::win32 {
 
 // Start with Windows: the string value "Lumivo" under the user's Run key holds the quoted path
 // of the executable, followed by " --tray" when Lumivo is to start hidden in the tray. The
-// program only writes or deletes it, never reads it back.
+// switch on the page shows the setting, never what the value holds.
 class StartupService {
 public:
     static constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -30,9 +31,14 @@ public:
     // "Cannot set Run value (N)" or "Cannot delete Run value (N)" with the registry's result
     // code; nothing is changed then.
     void setEnabled(bool enabled, bool startHidden = false);
+    // The same, but leaves a value that already is what setEnabled would make it untouched, so
+    // that a start does not write the Run key each time. Throws as setEnabled does.
+    void bringInLine(bool enabled, bool startHidden);
 
 private:
     std::filesystem::path _executable() const;
+    // Whether the value is `wanted` (none: not there); false when it cannot be read.
+    bool _holds(const std::optional<std::wstring>& wanted) const;
 
     HKEY _root = HKEY_CURRENT_USER;
     std::optional<std::filesystem::path> _executablePath;  // none: the running executable

@@ -41,10 +41,9 @@ std::optional<std::wstring> runValue() {
     return std::wstring(data);
 }
 
-void setRunValue() {
-    const wchar_t data[] = L"\"C:\\elsewhere\\Lumivo.exe\"";
+void setRunValue(const std::wstring& data = L"\"C:\\elsewhere\\Lumivo.exe\"") {
     RegSetKeyValueW(HKEY_CURRENT_USER, StartupService::kRunKey, StartupService::kValueName, REG_SZ,
-                    data, sizeof data);
+                    data.c_str(), static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
 }
 
 void deleteRunValue() {
@@ -146,6 +145,37 @@ TEST_F(PolicyProcessTest, StartWithWindowsIsForcedWithTheMachineWinningAndTheSet
     setRunValue();
     start();
     EXPECT_TRUE(waitUntil([] { return !runValue(); }, kAnswerLimit));
+}
+
+// A policy lifted while Lumivo was not running leaves the Run value as the policy made it; the
+// next start, with no policy in force, makes it what the user's own setting says.
+TEST_F(PolicyProcessTest, WithoutAPolicyAStartPutsTheUsersRunValueBack) {
+    const std::wstring command = L"\"" + lumivoExePath() + L"\"";
+    const struct {
+        const char* what;
+        const char* settings;
+        std::optional<std::wstring> leftByPolicy, expected;
+    } cases[] = {
+        {"forced on, the user's off", R"({"onboarding_seen": true})", command, std::nullopt},
+        {"forced off, the user's on", R"({"onboarding_seen": true, "start_with_windows": true})",
+         std::nullopt, command},
+        {"forced on, the user's on and hidden",
+         R"({"onboarding_seen": true, "start_with_windows": true, "start_hidden": true})", command,
+         command + L" --tray"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(settingsFile(), c.settings);
+        if (c.leftByPolicy) {
+            setRunValue(*c.leftByPolicy);
+        } else {
+            deleteRunValue();
+        }
+        start();
+        EXPECT_TRUE(waitUntil([&] { return runValue() == c.expected; }, kAnswerLimit))
+            << "left: " << win32::narrow(runValue().value_or(L"(none)"));
+        TearDown();
+    }
 }
 
 TEST_F(PolicyProcessTest, TheMachinesNudgeRangeWinsOverTheUsers) {

@@ -1,5 +1,6 @@
-// A program that only runs until it is ended: the test copies it under the name of a listed
-// program, so that a real process of that name comes and goes.
+// A program that only runs until it is ended: tests copy it under the name of a program they
+// need running (a listed program of the rules, a Lumivo.exe that the installer script waits
+// for), so that a real process of that name comes and goes.
 #include <windows.h>
 
 int main() {

@@ -126,37 +126,35 @@ TEST(PolicyReader, SwitchesSetToZeroLeaveTheMatterToTheUser) {
     EXPECT_FALSE(reading.policies.updatesDisabled());
 }
 
-TEST(PolicyReader, ANudgeRangeWhoseEndsCrossIsIgnoredWhole) {
+// The two ends make one range per key: crossed within a key they are ignored together, and the
+// machine's range, when it sets either end, is used whole, so that no user value can loosen it.
+TEST(PolicyReader, TheNudgeRangeIsOnePairPerKeyAndTheMachinesWinsWhole) {
+    const auto range = [](std::optional<std::uint32_t> min, std::optional<std::uint32_t> max) {
+        RawPolicyValues values;
+        if (min) values["AllowedNudgeIntervalMin"] = dword(*min);
+        if (max) values["AllowedNudgeIntervalMax"] = dword(*max);
+        return values;
+    };
+    constexpr auto none = std::nullopt;
     const struct {
         const char* what;
         RawPolicyValues machine, user;
         std::optional<std::int64_t> min, max;
         std::size_t problems;
     } cases[] = {
-        {"crossed in one key",
-         {{"AllowedNudgeIntervalMin", dword(90)}, {"AllowedNudgeIntervalMax", dword(30)}},
-         {},
-         std::nullopt,
-         std::nullopt,
-         1},
-        {"crossed across keys",
-         {{"AllowedNudgeIntervalMin", dword(90)}},
-         {{"AllowedNudgeIntervalMax", dword(30)}},
-         std::nullopt,
-         std::nullopt,
-         1},
-        {"one value only", {{"AllowedNudgeIntervalMin", dword(90)}}, {}, 90, std::nullopt, 0},
-        {"equal ends",
-         {{"AllowedNudgeIntervalMin", dword(40)}, {"AllowedNudgeIntervalMax", dword(40)}},
-         {},
-         40,
-         40,
-         0},
-        {"the machine's max wins over a crossing user max",
-         {{"AllowedNudgeIntervalMin", dword(30)}, {"AllowedNudgeIntervalMax", dword(60)}},
-         {{"AllowedNudgeIntervalMax", dword(10)}},
-         30,
-         60,
+        {"crossed in the machine's key", range(90, 30), {}, none, none, 1},
+        {"crossed in the user's key", {}, range(90, 30), none, none, 1},
+        {"the machine's minimum under a user's lower maximum", range(90, none), range(none, 30), 90,
+         none, 0},
+        {"the machine's maximum over a user's higher minimum", range(none, 30), range(90, none),
+         none, 30, 0},
+        {"the machine's minimum with the user's maximum", range(30, none), range(none, 60), 30,
+         none, 0},
+        {"the user's pair when the machine sets none", {}, range(30, 60), 30, 60, 0},
+        {"the user's pair when the machine's crossed", range(90, 30), range(30, 60), 30, 60, 1},
+        {"one value only", range(90, none), {}, 90, none, 0},
+        {"equal ends", range(40, 40), {}, 40, 40, 0},
+        {"the machine's max wins over a crossing user max", range(30, 60), range(none, 10), 30, 60,
          0},
     };
     for (const auto& c : cases) {

@@ -15,22 +15,27 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// The script's text apart from the lines that remove obsolete files.
-const std::string kScriptHead =
-    "@echo off\n"
-    "setlocal EnableExtensions EnableDelayedExpansion\n"
-    "set \"TARGET=!LUMIVO_TARGET!\"\n"
-    "set \"SOURCE=!LUMIVO_SOURCE!\"\n"
-    "set \"EXE=!LUMIVO_EXE!\"\n"
-    "set \"SYSTEM=!LUMIVO_SYSTEM!\"\n"
-    ":wait\n"
-    "\"%SYSTEM%\\tasklist.exe\" /FI \"IMAGENAME eq Lumivo.exe\" 2>NUL"
-    " | \"%SYSTEM%\\find.exe\" /I /C \"Lumivo.exe\">NUL\n"
-    "if not errorlevel 1 (\n"
-    "  \"%SYSTEM%\\timeout.exe\" /t 1 /nobreak >nul\n"
-    "  goto wait\n"
-    ")\n"
-    "if not exist \"!SOURCE!\\Lumivo.exe\" goto launch\n";
+// The script's text before the lines that remove obsolete files, for the Lumivo it waits for.
+std::string scriptHead(std::uint32_t lumivoProcessId) {
+    const std::string id = std::to_string(lumivoProcessId);
+    return "@echo off\n"
+           "setlocal EnableExtensions EnableDelayedExpansion\n"
+           "set \"TARGET=!LUMIVO_TARGET!\"\n"
+           "set \"SOURCE=!LUMIVO_SOURCE!\"\n"
+           "set \"EXE=!LUMIVO_EXE!\"\n"
+           "set \"SYSTEM=!LUMIVO_SYSTEM!\"\n"
+           "set /a WAITED=0\n"
+           ":wait\n"
+           "\"%SYSTEM%\\tasklist.exe\" /FI \"PID eq " +
+           id +
+           "\" /NH 2>NUL | \"%SYSTEM%\\find.exe\" \"Lumivo.exe\" >NUL\n"
+           "if not errorlevel 1 if !WAITED! lss 60 (\n"
+           "  set /a WAITED+=1\n"
+           "  \"%SYSTEM%\\timeout.exe\" /t 1 /nobreak >nul\n"
+           "  goto wait\n"
+           ")\n"
+           "if not exist \"!SOURCE!\\Lumivo.exe\" goto launch\n";
+}
 const std::string kScriptTail =
     "\"%SYSTEM%\\robocopy.exe\" \"!SOURCE!\" \"!TARGET!\" /E /NFL /NDL /NJH /NJS /nc /ns /np >nul\n"
     ":launch\n"
@@ -63,9 +68,18 @@ TEST(InstallerScript, TextIsAsciiWithTheRemovalsOfNamesItCanSpell) {
          "del /f /q \"!TARGET!\\old.dll\" 2>nul\n"},
     };
     for (const auto& c : cases) {
-        const std::string script = installerScriptText(c.removals);
-        EXPECT_EQ(script, kScriptHead + c.lines + kScriptTail);
+        const std::string script = installerScriptText(c.removals, 4242);
+        EXPECT_EQ(script, scriptHead(4242) + c.lines + kScriptTail);
         EXPECT_TRUE(isAscii(script));
+    }
+}
+
+// The script waits for one process, by its id, so that a Lumivo.exe of another session never
+// holds the update; for a minute at most, so that a Lumivo that hangs as it ends does not either.
+TEST(InstallerScript, WaitsForTheLumivoOfTheProcessIdItIsGiven) {
+    for (const std::uint32_t id : {1u, 4242u, 4294967295u}) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(installerScriptText({}, id), scriptHead(id) + kScriptTail);
     }
 }
 
@@ -100,7 +114,7 @@ protected:
     std::filesystem::path scriptFile() const { return workDir / "apply_update.bat"; }
 
     std::string expectedScript(const std::string& removals) const {
-        return kScriptHead + removals + kScriptTail;
+        return scriptHead(RecordingLauncher::kProcessId) + removals + kScriptTail;
     }
 
     // cmd.exe of the system folder, run in the work folder with the folders in its environment.

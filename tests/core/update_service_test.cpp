@@ -195,6 +195,11 @@ TEST_F(UpdateServiceTest, SilentUpdateNeedsAPackageAddressThatIsNotBlank) {
 
 TEST_F(UpdateServiceTest, SilentUpdateLeavesFoldersOfPackageManagersToThem) {
     const std::wstring localAppData = L"C:\\Users\\Ann\\AppData\\Local";
+    // Where winget's uninstall entries say it installed: a location given at install, and the
+    // machine-wide folder.
+    const PackageManagerFolders managed{
+        localAppData,
+        {L"D:\\Tools\\Lumivo", L"C:\\Program Files\\WinGet\\Packages\\Lumivo.Lumivo_x\\"}};
     const struct {
         const wchar_t* installDir;
         bool silent;
@@ -215,18 +220,24 @@ TEST_F(UpdateServiceTest, SilentUpdateLeavesFoldersOfPackageManagersToThem) {
         {L"C:\\Users\\Ann\\AppData\\Local\\Microsoft\\WinGet\\Packages", true},
         {L"C:\\Users\\Ann\\AppData\\Local\\Microsoft\\WinGet\\PackagesOld\\Lumivo", true},
         {L"C:\\Users\\Bob\\AppData\\Local\\Microsoft\\WinGet\\Packages\\Lumivo.Lumivo_x", true},
+        {L"D:\\Tools\\Lumivo", false},
+        {L"d:/tools/LUMIVO/", false},
+        {L"C:\\Program Files\\WinGet\\Packages\\Lumivo.Lumivo_x", false},
+        {L"D:\\Tools", true},
+        {L"D:\\Tools\\Lumivo-old", true},
+        {L"D:\\Tools\\Lumivo\\assets", true},
     };
     const UpdateInfo offer{"1.6",        std::nullopt, "https://x.example/p.zip",
                            std::nullopt, std::nullopt, true};
     for (const auto& c : cases) {
-        EXPECT_EQ(offer.canSilentUpdate(c.installDir, localAppData), c.silent) << c.installDir;
+        EXPECT_EQ(offer.canSilentUpdate(c.installDir, managed), c.silent) << c.installDir;
     }
     // Without a package address nothing is installed in place, wherever Lumivo runs from.
     const UpdateInfo pageOnly{"1.6", std::nullopt, std::nullopt, std::nullopt, std::nullopt, true};
-    EXPECT_FALSE(pageOnly.canSilentUpdate(L"C:\\Users\\Ann\\Downloads", localAppData));
-    // Without LOCALAPPDATA, winget's folder cannot be told: Lumivo updates itself.
+    EXPECT_FALSE(pageOnly.canSilentUpdate(L"C:\\Users\\Ann\\Downloads", managed));
+    // Without LOCALAPPDATA, winget's default folder cannot be told: Lumivo updates itself.
     EXPECT_TRUE(offer.canSilentUpdate(
-        L"C:\\Users\\Ann\\AppData\\Local\\Microsoft\\WinGet\\Packages\\Lumivo.Lumivo_x", L""));
+        L"C:\\Users\\Ann\\AppData\\Local\\Microsoft\\WinGet\\Packages\\Lumivo.Lumivo_x", {}));
 }
 
 TEST_F(UpdateServiceTest, ComparesDigitRunsWithTheRunningVersion) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
@@ -12,6 +13,7 @@ namespace lumivo::testing {
 class RecordingLauncher final : public ProcessLauncher {
 public:
     std::filesystem::path systemFolder() const override { return kSystemFolder; }
+    std::uint32_t ownProcessId() const override { return kProcessId; }
 
     void startDetached(const DetachedProgram& start) override {
         if (refuse) throw std::runtime_error("Cannot start cmd.exe (2)");
@@ -19,6 +21,7 @@ public:
     }
 
     static inline const std::filesystem::path kSystemFolder = "C:\\Windows\\System32";
+    static constexpr std::uint32_t kProcessId = 4242;
 
     std::vector<DetachedProgram> starts;
     bool refuse = false;

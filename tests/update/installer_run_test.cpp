@@ -1,12 +1,14 @@
 // The installer script as the update starts it, run to its end by the system's cmd.exe: folders
-// whose names no code page spells, and programs planted where a search would find them first.
-// (Wine's robocopy copies nothing, its find has no /C and it has no timeout.exe: the script's
-// wait ends at once and what it sees shows through its removals and the program it starts.)
+// whose names no code page spells, programs planted where a search would find them first, and
+// the wait for the Lumivo that started it. (Wine's robocopy copies nothing, its tasklist lists
+// nothing and it has no timeout.exe: what the script sees shows through its removals and the
+// program it starts, and its wait through stand-ins for the two missing tools.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "win32/dispatcher.h"
 #include "win32/executable_path.h"
 #include "win32/message_pump.h"
+#include "win32/unique_handle.h"
 #include "win32/winhttp_client.h"
 
 namespace lumivo {
@@ -30,6 +33,9 @@ namespace fs = std::filesystem;
 
 // Generous: it only bounds a hang of cmd.exe under a loaded Wine.
 constexpr auto kScriptLimit = 60s;
+// The same for a script that waits all its rounds for a Lumivo that does not end: each round
+// starts three programs, which takes Wine about a third of a second.
+constexpr auto kWaitingScriptLimit = 180s;
 
 // The test's program that notes that it ran, in "<its path>.ran".
 const fs::path& markerProgram() {
@@ -77,16 +83,82 @@ private:
     fs::path _previous;
 };
 
-// Starts programs for real, keeping the script that was written for cmd.exe to run.
+// A program that runs until it is ended, as Lumivo.exe in a folder of its own.
+class RunningLumivo {
+public:
+    explicit RunningLumivo(const fs::path& folder) {
+        fs::create_directories(folder);
+        const fs::path program = folder / "Lumivo.exe";
+        const std::string built = RUNNING_PROGRAM_PATH;
+        fs::copy_file(built.front() == '/' ? fs::path("Z:" + built) : fs::path(built), program);
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                           &startup, &started)) {
+            _process.reset(started.hProcess);
+            win32::UniqueHandle thread(started.hThread);
+            _id = started.dwProcessId;
+        }
+    }
+    ~RunningLumivo() { end(); }
+    RunningLumivo(const RunningLumivo&) = delete;
+    RunningLumivo& operator=(const RunningLumivo&) = delete;
+
+    DWORD id() const { return _id; }
+    bool running() const {
+        return _process.get() && WaitForSingleObject(_process.get(), 0) == WAIT_TIMEOUT;
+    }
+    void end() {
+        if (!running()) return;
+        TerminateProcess(_process.get(), 0);
+        WaitForSingleObject(_process.get(), INFINITE);
+    }
+
+private:
+    win32::UniqueHandle _process;
+    DWORD _id = 0;
+};
+
+// The script's tools in a folder of their own: Wine's cmd.exe, find.exe and robocopy.exe, and
+// stand-ins for the tasklist.exe that Wine only stubs and the timeout.exe it lacks. The
+// stand-in timeout returns at once and notes that the script waited.
+class ToolsWithStandIns {
+public:
+    explicit ToolsWithStandIns(const fs::path& folder) : _folder(folder) {
+        fs::create_directories(folder);
+        const fs::path system = win32::DetachedProcessLauncher().systemFolder();
+        for (const char* tool : {"cmd.exe", "find.exe", "robocopy.exe"}) {
+            fs::copy_file(system / tool, folder / tool);
+        }
+        const fs::path ours = win32::executablePath().parent_path();
+        fs::copy_file(ours / "tasklist_stand_in.exe", folder / "tasklist.exe");
+        fs::copy_file(markerProgram(), folder / "timeout.exe");
+    }
+
+    const fs::path& folder() const { return _folder; }
+    bool waited() const { return fs::exists(markerOf(_folder / "timeout.exe")); }
+
+private:
+    fs::path _folder;
+};
+
+// Starts programs for real, keeping the script that was written for cmd.exe to run. A test may
+// name the system folder and the process the script waits for.
 class ScriptKeepingLauncher final : public ProcessLauncher {
 public:
-    fs::path systemFolder() const override { return _real.systemFolder(); }
+    fs::path systemFolder() const override { return system ? *system : _real.systemFolder(); }
+    std::uint32_t ownProcessId() const override {
+        return processId ? *processId : _real.ownProcessId();
+    }
     void startDetached(const DetachedProgram& start) override {
         script = readBytes(start.workingFolder / UpdateApplier::kInstallerScriptName);
         _real.startDetached(start);
     }
 
     std::string script;
+    std::optional<fs::path> system;
+    std::optional<std::uint32_t> processId;
 
 private:
     win32::DetachedProcessLauncher _real;
@@ -113,14 +185,16 @@ protected:
     }
 
     // Runs applyAndRestart() and waits until the script has deleted itself, its last step.
-    void install() {
-        UpdateApplier applier(http, loop, sha256, launcher, installDir, workDir);
-        applier.applyAndRestart();
-        ASSERT_TRUE(win32::testing::pumpUntil(
-            [&] { return !fs::exists(workDir / UpdateApplier::kInstallerScriptName); },
-            kScriptLimit))
+    void install(std::chrono::milliseconds limit = kScriptLimit) {
+        startScript();
+        ASSERT_TRUE(win32::testing::pumpUntil([&] { return scriptEnded(); }, limit))
             << "the script did not run to its end";
     }
+    void startScript() {
+        UpdateApplier applier(http, loop, sha256, launcher, installDir, workDir);
+        applier.applyAndRestart();
+    }
+    bool scriptEnded() const { return !fs::exists(workDir / UpdateApplier::kInstallerScriptName); }
 
     bool started() const { return fs::exists(markerOf(installDir / "Lumivo.exe")); }
 
@@ -200,6 +274,48 @@ TEST_F(InstallerRunTest, ProgramsPlantedWhereASearchLooksFirstNeverRun) {
 
     EXPECT_TRUE(win32::testing::pumpUntil([&] { return started(); }, kScriptLimit));
     for (const auto& program : planted) EXPECT_FALSE(program->ran()) << program->path();
+}
+
+// Another session's Lumivo.exe runs on throughout: the script waits for the Lumivo it was
+// written for alone, and installs once that one has ended.
+TEST_F(InstallerRunTest, WaitsForItsOwnLumivoAloneUntilItEnds) {
+    installDir = folder.path() / "Lumivo";
+    workDir = folder.path() / "Temp" / "LumivoUpdate";
+    given({"Lumivo.exe"}, "Lumivo.exe\n");
+    const ToolsWithStandIns tools(folder.path() / "tools");
+    RunningLumivo other(folder.path() / "other session");
+    RunningLumivo own(folder.path() / "this session");
+    ASSERT_TRUE(other.running() && own.running());
+    launcher.system = tools.folder();
+    launcher.processId = own.id();
+
+    startScript();
+
+    ASSERT_TRUE(win32::testing::pumpUntil([&] { return tools.waited(); }, kScriptLimit))
+        << "the script did not wait for its own Lumivo";
+    EXPECT_FALSE(started()) << "the new release started while the old one ran";
+    own.end();
+    EXPECT_TRUE(win32::testing::pumpUntil([&] { return scriptEnded() && started(); }, kScriptLimit))
+        << "the script did not install once its Lumivo had ended";
+    EXPECT_TRUE(other.running());
+}
+
+// A Lumivo that never ends holds the update for a bounded number of rounds (a minute where
+// timeout.exe waits a second), and then the script installs anyway.
+TEST_F(InstallerRunTest, StopsWaitingForALumivoThatDoesNotEnd) {
+    installDir = folder.path() / "Lumivo";
+    workDir = folder.path() / "Temp" / "LumivoUpdate";
+    given({"Lumivo.exe"}, "Lumivo.exe\n");
+    const ToolsWithStandIns tools(folder.path() / "tools");
+    const RunningLumivo own(folder.path() / "this session");
+    launcher.system = tools.folder();
+    launcher.processId = own.id();
+
+    install(kWaitingScriptLimit);
+
+    EXPECT_TRUE(tools.waited());
+    EXPECT_TRUE(win32::testing::pumpUntil([&] { return started(); }, kScriptLimit));
+    EXPECT_TRUE(own.running());
 }
 
 }  // namespace

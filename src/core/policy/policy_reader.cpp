@@ -1,5 +1,6 @@
 #include "core/policy/policy_reader.h"
 
+#include <map>
 #include <optional>
 
 #include "core/policy/policy_table.h"
@@ -66,33 +67,64 @@ void setPolicy(EffectivePolicies& policies, PolicyId id, std::uint32_t value) {
     }
 }
 
+using ValidValues = std::map<PolicyId, std::uint32_t>;
+
+bool isNudgeRangeEnd(PolicyId id) {
+    return id == PolicyId::allowedNudgeIntervalMin || id == PolicyId::allowedNudgeIntervalMax;
+}
+
 // A range whose ends cross cannot be honoured either way round; keeping one end alone would
 // enforce a range the organisation never asked for.
-void dropContradictoryNudgeRange(EffectivePolicies& policies, std::vector<std::string>& problems) {
-    const auto& min = policies.allowedNudgeIntervalMin;
-    const auto& max = policies.allowedNudgeIntervalMax;
-    if (!min || !max || *min <= *max) return;
-    problems.push_back("Policies AllowedNudgeIntervalMin (" + std::to_string(*min) +
-                       ") and AllowedNudgeIntervalMax (" + std::to_string(*max) +
-                       ") ignored: the minimum is above the maximum");
-    policies.allowedNudgeIntervalMin.reset();
-    policies.allowedNudgeIntervalMax.reset();
+void dropContradictoryNudgeRange(ValidValues& values, const char* key,
+                                 std::vector<std::string>& problems) {
+    const auto min = values.find(PolicyId::allowedNudgeIntervalMin);
+    const auto max = values.find(PolicyId::allowedNudgeIntervalMax);
+    if (min == values.end() || max == values.end() || min->second <= max->second) return;
+    problems.push_back("Policies " + std::string(key) + "\\AllowedNudgeIntervalMin (" +
+                       std::to_string(min->second) + ") and AllowedNudgeIntervalMax (" +
+                       std::to_string(max->second) + ") ignored: the minimum is above the maximum");
+    values.erase(min);
+    values.erase(max);
+}
+
+// The valid values of one key, its own contradictions dropped.
+ValidValues validValues(const RawPolicyValues& values, const char* key,
+                        std::vector<std::string>& problems) {
+    ValidValues valid;
+    for (const PolicyDefinition& policy : kPolicyTable) {
+        if (const auto value = validValue(values, key, policy, problems)) valid[policy.id] = *value;
+    }
+    dropContradictoryNudgeRange(valid, key, problems);
+    return valid;
+}
+
+std::optional<std::uint32_t> valueIn(const ValidValues& values, PolicyId id) {
+    const auto found = values.find(id);
+    if (found == values.end()) return std::nullopt;
+    return found->second;
+}
+
+bool setsNudgeRange(const ValidValues& values) {
+    return values.contains(PolicyId::allowedNudgeIntervalMin) ||
+           values.contains(PolicyId::allowedNudgeIntervalMax);
 }
 
 }  // namespace
 
 PolicyReading readEffectivePolicies(const RawPolicyValues& machine, const RawPolicyValues& user) {
     PolicyReading reading;
+    // The user's key is still checked, so that a bad value is reported whichever key wins.
+    const ValidValues fromMachine = validValues(machine, kMachinePolicyKey, reading.problems);
+    const ValidValues fromUser = validValues(user, kUserPolicyKey, reading.problems);
+    // The nudge range is one setting: mixing one key's minimum with the other's maximum would
+    // let a user's key undo the machine's range, so the machine's pair wins whole.
+    const ValidValues& rangeFrom = setsNudgeRange(fromMachine) ? fromMachine : fromUser;
     for (const PolicyDefinition& policy : kPolicyTable) {
-        std::optional<std::uint32_t> value =
-            validValue(machine, kMachinePolicyKey, policy, reading.problems);
-        // The user's value is still checked, so that a bad one is reported whichever wins.
-        const std::optional<std::uint32_t> userValue =
-            validValue(user, kUserPolicyKey, policy, reading.problems);
-        if (!value) value = userValue;
+        const bool rangeEnd = isNudgeRangeEnd(policy.id);
+        std::optional<std::uint32_t> value = valueIn(rangeEnd ? rangeFrom : fromMachine, policy.id);
+        if (!value && !rangeEnd) value = valueIn(fromUser, policy.id);
         if (value) setPolicy(reading.policies, policy.id, *value);
     }
-    dropContradictoryNudgeRange(reading.policies, reading.problems);
     return reading;
 }
 

@@ -39,7 +39,8 @@ inline constexpr const char* kUserPolicyKey = "HKCU\\Software\\Policies\\Lumivo"
 
 // The policies in force from the machine's key and the user's key: per value, a valid machine
 // value wins; a value of the wrong type or out of its range is not configured and reported. An
-// AllowedNudgeIntervalMin above AllowedNudgeIntervalMax contradicts itself: both are ignored.
+// AllowedNudgeIntervalMin above AllowedNudgeIntervalMax of the same key contradicts itself: both
+// are ignored. The two make one range, taken whole from the machine's key when it sets either.
 PolicyReading readEffectivePolicies(const RawPolicyValues& machine, const RawPolicyValues& user);
 
 }  // namespace lumivo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -33,6 +34,9 @@ public:
     // Where the system's own programs are (cmd.exe, tasklist.exe, robocopy.exe …).
     // Throws when the system does not say.
     virtual std::filesystem::path systemFolder() const = 0;
+
+    // This process's id, which a program started to follow it can wait for.
+    virtual std::uint32_t ownProcessId() const = 0;
 
     // Starts the program and returns without waiting. The process gets no window and no
     // standard streams of ours, and keeps running after this program has ended.

@@ -8,6 +8,9 @@ namespace lumivo {
 
 namespace {
 
+// How long the script waits for Lumivo to end, in one-second rounds.
+constexpr int kWaitLimitSeconds = 60;
+
 // Whether the script's text can hold the name as it is: ASCII, since cmd reads the script in
 // the console's code page, and neither ! nor ^, which delayed expansion would take as its own.
 bool isSpellable(const std::string& name) {
@@ -46,7 +49,7 @@ std::vector<std::pair<std::string, std::string>> installerScriptEnvironment(
     };
 }
 
-std::string installerScriptText(const ReleaseRemovals& removals) {
+std::string installerScriptText(const ReleaseRemovals& removals, std::uint32_t lumivoProcessId) {
     std::string script;
     const auto line = [&script](const std::string& text) { script += text + "\n"; };
 
@@ -61,11 +64,18 @@ std::string installerScriptText(const ReleaseRemovals& removals) {
     // The tools by their full path: a search would begin in the current folder. The sides of a
     // pipe run in shells of their own, without delayed expansion; the system folder, which
     // holds no % or !, is expanded early.
+    // Waits for this Lumivo by its id: tasklist lists every session's processes, and another
+    // user's Lumivo would hold the update for ever. The name tells it from a process that got
+    // the id after Lumivo had gone; find's exit code alone says whether it was there (not every
+    // find knows /C or /I). A Lumivo that hangs while it ends must not keep the new release from
+    // ever starting: after about a minute the script carries on.
+    const std::string id = std::to_string(lumivoProcessId);
+    line("set /a WAITED=0");
     line(":wait");
-    line(
-        "\"%SYSTEM%\\tasklist.exe\" /FI \"IMAGENAME eq Lumivo.exe\" 2>NUL"
-        " | \"%SYSTEM%\\find.exe\" /I /C \"Lumivo.exe\">NUL");
-    line("if not errorlevel 1 (");
+    line("\"%SYSTEM%\\tasklist.exe\" /FI \"PID eq " + id +
+         "\" /NH 2>NUL | \"%SYSTEM%\\find.exe\" \"Lumivo.exe\" >NUL");
+    line("if not errorlevel 1 if !WAITED! lss " + std::to_string(kWaitLimitSeconds) + " (");
+    line("  set /a WAITED+=1");
     line("  \"%SYSTEM%\\timeout.exe\" /t 1 /nobreak >nul");
     line("  goto wait");
     line(")");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -23,11 +24,12 @@ std::vector<std::pair<std::string, std::string>> installerScriptEnvironment(
     const InstallerFolders& folders);
 
 // The text of "apply_update.bat", plain ASCII, to be run in the folder that holds it: it waits
-// until no Lumivo.exe runs any more, removes the obsolete files of the installed release, copies
-// the staged release over the installation, starts the new executable and deletes itself. When
-// the staged release has gone, it removes and copies nothing and starts the installed executable
-// again. Obsolete files whose names hold anything but ASCII, or a ! or ^, are left in place.
-// Lines end with a line feed alone.
-std::string installerScriptText(const ReleaseRemovals& removals);
+// until the Lumivo.exe whose process id is `lumivoProcessId` has ended, for about a minute at
+// most, removes the obsolete files of the installed release, copies the staged release over the
+// installation, starts the new executable and deletes itself. When the staged release has gone,
+// it removes and copies nothing and starts the installed executable again. Obsolete files whose
+// names hold anything but ASCII, or a ! or ^, are left in place. Lines end with a line feed
+// alone.
+std::string installerScriptText(const ReleaseRemovals& removals, std::uint32_t lumivoProcessId);
 
 }  // namespace lumivo

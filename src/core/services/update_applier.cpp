@@ -221,7 +221,8 @@ void UpdateApplier::applyAndRestart() {
     const ReleaseRemovals removals =
         obsoleteReleaseFiles(_installDir, listedReleaseFiles(_installDir), incoming);
     writeReleaseFileList(staging, incoming);
-    writeFileAtomically(*_workDir / kInstallerScriptName, installerScriptText(removals));
+    writeFileAtomically(*_workDir / kInstallerScriptName,
+                        installerScriptText(removals, _launcher.ownProcessId()));
 
     const std::filesystem::path system = _launcher.systemFolder();
     DetachedProgram cmd;

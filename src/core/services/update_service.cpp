@@ -82,10 +82,16 @@ bool installedByScoop(std::wstring_view folder) {
     return false;
 }
 
-bool installedByWinget(std::wstring_view folder, std::wstring_view localAppData) {
-    if (localAppData.empty()) return false;
-    const auto packages = comparableFolder(localAppData) + L"microsoft\\winget\\packages\\";
-    return folder.size() > packages.size() && folder.starts_with(packages);
+bool installedByWinget(std::wstring_view folder, const PackageManagerFolders& managed) {
+    if (!managed.localAppData.empty()) {
+        const auto packages =
+            comparableFolder(managed.localAppData) + L"microsoft\\winget\\packages\\";
+        if (folder.size() > packages.size() && folder.starts_with(packages)) return true;
+    }
+    return std::any_of(managed.wingetInstalls.begin(), managed.wingetInstalls.end(),
+                       [folder](const std::wstring& installed) {
+                           return !installed.empty() && comparableFolder(installed) == folder;
+                       });
 }
 
 }  // namespace
@@ -93,10 +99,9 @@ bool installedByWinget(std::wstring_view folder, std::wstring_view localAppData)
 bool UpdateInfo::canSilentUpdate() const { return packageUrl && !trimmed(*packageUrl).empty(); }
 
 bool UpdateInfo::canSilentUpdate(std::wstring_view installDir,
-                                 std::wstring_view localAppData) const {
+                                 const PackageManagerFolders& managed) const {
     const auto folder = comparableFolder(installDir);
-    return canSilentUpdate() && !installedByScoop(folder) &&
-           !installedByWinget(folder, localAppData);
+    return canSilentUpdate() && !installedByScoop(folder) && !installedByWinget(folder, managed);
 }
 
 UpdateService::UpdateService(HttpClient& http, Scheduler& scheduler, std::string siteUrl)

@@ -7,12 +7,21 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ports/http_client.h"
 #include "core/ports/scheduler.h"
 #include "core/site_links.h"
 
 namespace lumivo {
+
+// Where package managers keep what they installed on this PC, as the system tells it.
+struct PackageManagerFolders {
+    std::wstring localAppData;  // below it, winget's default folder for portable packages
+    // The folders winget's own uninstall entries name: where it put a package that was given
+    // a location of its own, or installed for the whole machine.
+    std::vector<std::wstring> wingetInstalls;
+};
 
 // What the vendor's manifest offers. The four optional texts are kept exactly as the manifest
 // gives them.
@@ -28,10 +37,10 @@ struct UpdateInfo {
     bool canSilentUpdate() const;
     // The same for the Lumivo that runs from `installDir`, which also must not be a folder that
     // Scoop (…\apps\lumivo\current or …\apps\lumivo\<version>) or winget (below
-    // <localAppData>\Microsoft\WinGet\Packages) installed: they update their own copies, and
-    // an update in place would leave them out of step. Windows paths, either separator, ASCII
-    // case ignored; a blank `localAppData` recognises no winget folder.
-    bool canSilentUpdate(std::wstring_view installDir, std::wstring_view localAppData) const;
+    // <localAppData>\Microsoft\WinGet\Packages, or one of `wingetInstalls`) installed: they
+    // update their own copies, and an update in place would leave them out of step. Windows
+    // paths, either separator, ASCII case ignored; a blank folder recognises nothing.
+    bool canSilentUpdate(std::wstring_view installDir, const PackageManagerFolders& managed) const;
 
     bool operator==(const UpdateInfo&) const = default;
 };
