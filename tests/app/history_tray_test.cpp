@@ -8,6 +8,7 @@
 #include <string>
 
 #include "lumivo_process.h"
+#include "support/descendant_with_id.h"
 #include "support/file_bytes.h"
 #include "support/temp_profile.h"
 #include "support/tray_menu_driver.h"
@@ -23,23 +24,6 @@ namespace fs = std::filesystem;
 
 // Only bounds a hang: a healthy Lumivo answers at once.
 constexpr auto kAnswerLimit = 30s;
-
-HWND descendantWithId(HWND window, int id) {
-    struct Search {
-        int id;
-        HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM lp) -> BOOL {
-            auto* search = reinterpret_cast<Search*>(lp);
-            if (GetDlgCtrlID(child) != search->id) return TRUE;
-            search->found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 
 // Asked across processes, as any other program asks: WM_GETTEXT.
 std::wstring windowText(HWND window) {

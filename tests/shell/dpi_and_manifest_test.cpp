@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/lumivo_process.h"
+#include "support/descendant_with_id.h"
 #include "support/temp_profile.h"
 #include "support/tray_menu_driver.h"
 #include "ui/history/history_view.h"
@@ -78,23 +79,6 @@ TEST(WindowDpiTest, WindowHasItsLogicalSizeInPixelsOfA150PercentScreen) {
 
     ASSERT_TRUE(quitThroughTrayMenu(window, lumivo.id()));
     EXPECT_EQ(lumivo.waitForExit(10s), 0u);
-}
-
-HWND descendantWithId(HWND window, int id) {
-    struct Search {
-        int id;
-        HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM lp) -> BOOL {
-            auto* search = reinterpret_cast<Search*>(lp);
-            if (GetDlgCtrlID(child) != search->id) return TRUE;
-            search->found = child;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
 }
 
 // A left click of the mouse where a user sees the middle of `control`: it lands on whatever
