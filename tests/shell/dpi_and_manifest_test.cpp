@@ -82,16 +82,37 @@ TEST(WindowDpiTest, WindowHasItsLogicalSizeInPixelsOfA150PercentScreen) {
 }
 
 // A left click of the mouse where a user sees the middle of `control`: it lands on whatever
-// is there, and nowhere when that place is off the screen.
+// is there, and nowhere when that place is off the screen. The place rides in both events, not
+// in a cursor set beforehand: Wine turns the pointer's earlier motion over Lumivo's window into
+// a move of its own, which can arrive late and carry the cursor back to where it was.
 void clickMiddleOf(HWND control) {
     RECT bounds{};
     GetWindowRect(control, &bounds);
-    SetCursorPos((bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2);
+    const POINT middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
+    const RECT screen{GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                      GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                      GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    if (!PtInRect(&screen, middle)) return;
+    // Absolute places are in 1/65536ths of the screen; rounded up, they map back to the pixel.
+    const auto normalised = [](LONG at, LONG origin, LONG extent) {
+        return static_cast<LONG>(((at - origin) * 65536LL + extent - 1) / extent);
+    };
     INPUT clicks[2]{};
-    clicks[0].type = clicks[1].type = INPUT_MOUSE;
-    clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    for (INPUT& click : clicks) {
+        click.type = INPUT_MOUSE;
+        click.mi.dx = normalised(middle.x, screen.left, screen.right - screen.left);
+        click.mi.dy = normalised(middle.y, screen.top, screen.bottom - screen.top);
+    }
+    constexpr DWORD kAt = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK;
+    clicks[0].mi.dwFlags = kAt | MOUSEEVENTF_LEFTDOWN;
+    clicks[1].mi.dwFlags = kAt | MOUSEEVENTF_LEFTUP;
     SendInput(2, clicks, sizeof(INPUT));
+}
+
+POINT cursorNow() {
+    POINT at{};
+    GetCursorPos(&at);
+    return at;
 }
 
 std::ostream& operator<<(std::ostream& out, const RECT& r) {
@@ -145,8 +166,11 @@ TEST(WindowDpiTest, WindowFitsTheWorkAreaAndItsFooterAnswersClicksAtEveryScale) 
             20s))
             << "HISTORY did not answer";
         if (view) {
-            clickMiddleOf(GetDlgItem(view, HistoryView::kCloseId));
-            EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(view); }, 20s));
+            const HWND close = GetDlgItem(view, HistoryView::kCloseId);
+            clickMiddleOf(close);
+            EXPECT_TRUE(waitUntil([&] { return !IsWindowVisible(view); }, 20s))
+                << "CLOSE did not answer; the cursor is over control "
+                << GetDlgCtrlID(WindowFromPoint(cursorNow()));
         }
         clickMiddleOf(descendantWithId(window, page_ids::kQuitButton));
         EXPECT_EQ(lumivo.waitForExit(20s), 0u) << "QUIT did not answer";
