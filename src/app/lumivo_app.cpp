@@ -25,7 +25,6 @@
 #include "ui/home_page.h"
 #include "ui/logo_image.h"
 #include "ui/options/rules_dialog.h"
-#include "win32/unhandled_error.h"
 
 namespace lumivo {
 
@@ -65,7 +64,7 @@ bool isPolicyChange(LPARAM lp) {
 
 WNDCLASSEXW LumivoApp::_windowDescription(HBRUSH background) {
     WNDCLASSEXW description{};
-    description.lpfnWndProc = _windowProc;
+    description.lpfnWndProc = &BoundWindow::windowProc;
     description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     description.hbrBackground = background;
     description.hIcon = appIcon(SM_CXICON);
@@ -96,13 +95,16 @@ LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions,
         *_processWatches, [this] { _showAndFocus(); }, [this] { _quitSoon(); }});
 }
 
-LumivoApp::~LumivoApp() = default;
+LumivoApp::~LumivoApp() {
+    // Its WM_DESTROY lets the page and the tray go while they are still members.
+    destroyWindow();
+}
 
 void LumivoApp::_createWindow() {
-    HWND hwnd = CreateWindowExW(0, _windowClass.name(), AppConfig::windowTitle, kWindowStyle, 0, 0,
-                                0, 0, nullptr, nullptr, _windowClass.instance(), this);
-    if (!hwnd) throwLastError("Cannot create the window");
-    _window.reset(hwnd);
+    if (!createBoundWindow(_windowClass, {.title = AppConfig::windowTitle, .style = kWindowStyle})) {
+        throwLastError("Cannot create the window");
+    }
+    const HWND hwnd = window();
     _sessionNotifications = std::make_unique<SessionNotifications>(hwnd);
     _applyTheme(_theme());
     _placeCentred();
@@ -304,22 +306,8 @@ void LumivoApp::onTrayMenuItemClick(const std::string& item) {
     }
 }
 
-LRESULT CALLBACK LumivoApp::_windowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* app = reinterpret_cast<LumivoApp*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!app) return DefWindowProcW(hwnd, message, wp, lp);
-    try {
-        return app->_handleMessage(hwnd, message, wp, lp);
-    } catch (...) {
-        win32::reportUnhandledError(std::current_exception());
-        return 0;
-    }
-}
-
-LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
+LRESULT LumivoApp::onMessage(UINT message, WPARAM wp, LPARAM lp) {
+    const HWND hwnd = window();
     if (_tray && _tray->handleMessage(message, wp, lp)) return 0;
     if (message == rulesChangedMessage() && message != 0) {
         if (onRuleInputsChanged) onRuleInputsChanged();
@@ -407,13 +395,9 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             _tray.reset();
             _sessionNotifications.reset();
             _page.reset();
+            RemovePropW(hwnd, kLayoutDpiProperty);
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY:
-            RemovePropW(hwnd, kLayoutDpiProperty);
-            // Whoever destroyed the window, its handle is no longer ours to destroy.
-            _window.release();
-            return DefWindowProcW(hwnd, message, wp, lp);
         default:
             return DefWindowProcW(hwnd, message, wp, lp);
     }

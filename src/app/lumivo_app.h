@@ -11,6 +11,7 @@
 #include "app/command_protocol.h"
 #include "core/app_command.h"
 #include "core/services/session_origin.h"
+#include "win32/bound_window.h"
 #include "win32/unique_handle.h"
 #include "win32/window_class.h"
 
@@ -35,7 +36,7 @@ class Dispatcher;
 // The program's shell: the one fixed-size window around the page, the tray icon and its menu,
 // the global hotkey and the quit path. The window's close button only hides the window; the
 // engine, the tray and the hotkey go on while it is hidden.
-class LumivoApp {
+class LumivoApp : private win32::BoundWindow {
 public:
     static constexpr const wchar_t* kWindowClassName = L"LumivoMainWindow";
 
@@ -47,7 +48,7 @@ public:
     LumivoApp(SettingsService& settings, SessionController& sessions, LumivoService& service,
               Scheduler& scheduler, const UpdateEnvironment* updates = nullptr,
               ManagedPolicies* policies = nullptr);
-    ~LumivoApp();
+    ~LumivoApp() override;
     LumivoApp(const LumivoApp&) = delete;
     LumivoApp& operator=(const LumivoApp&) = delete;
 
@@ -78,7 +79,7 @@ public:
     std::function<void()> onPoliciesChanged;
 
     // Null once the program has quit.
-    HWND window() const { return _window.get(); }
+    using BoundWindow::window;
 
     // What the window, the tray and the hotkey report.
     void onWindowClose();
@@ -99,12 +100,13 @@ public:
 
 private:
     static WNDCLASSEXW _windowDescription(HBRUSH background);
-    static LRESULT CALLBACK _windowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
-    LRESULT _handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
+    LRESULT onMessage(UINT message, WPARAM wp, LPARAM lp) override;
     void _createWindow();
     const ThemeData& _theme() const;
     void _applyTheme(const ThemeData& theme);
     void _placeCentred();
+    void _refitToWorkArea();
+    void _fitToWorkArea(HMONITOR monitor, UINT dpi, std::optional<RECT> around);
     SIZE _outerSizeFor(UINT dpi) const;
     void _fitPageToClient();
 
@@ -136,8 +138,7 @@ private:
     std::function<void(const CommandReply&)> _onStartCommandDone;
     std::unique_ptr<SessionNotifications> _sessionNotifications;
     bool _hotkeyTakenNoticeShown = false;
-    // Goes first: its WM_DESTROY lets the page and the tray go while they are still members.
-    win32::UniqueWindow _window;
+    SIZE _fittedSize{};  // the one size the window takes, once placed
 };
 
 }  // namespace lumivo

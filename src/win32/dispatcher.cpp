@@ -13,7 +13,7 @@ namespace {
 
 using Task = std::function<void()>;
 
-// lParam carries a heap-allocated Task; whoever takes the message off the queue owns it.
+// One posted task is waiting; the message carries nothing.
 constexpr UINT kMsgRunPosted = WM_APP + 1;
 
 std::string withLastError(const char* step) {
@@ -29,10 +29,6 @@ const WindowClass& dispatcherClass(WNDPROC procedure) {
         return description;
     }());
     return windowClass;
-}
-
-std::unique_ptr<Task> adoptPostedTask(LPARAM lParam) {
-    return std::unique_ptr<Task>(reinterpret_cast<Task*>(lParam));
 }
 
 UINT timerElapse(std::chrono::milliseconds delay) {
@@ -55,29 +51,34 @@ std::wstring describe(std::exception_ptr error) {
 }  // namespace
 
 Dispatcher::Dispatcher() {
-    const WindowClass& windowClass = dispatcherClass(&Dispatcher::windowProc);
-    _window.reset(::CreateWindowExW(0, windowClass.name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                    nullptr, windowClass.instance(), nullptr));
-    if (!_window) throw std::runtime_error(withLastError("Cannot create the dispatcher window"));
-    ::SetWindowLongPtrW(_window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (!createBoundWindow(dispatcherClass(&BoundWindow::windowProc), {.parent = HWND_MESSAGE})) {
+        throw std::runtime_error(withLastError("Cannot create the dispatcher window"));
+    }
 }
 
 Dispatcher::~Dispatcher() {
     for (const auto& entry : _timers) {
-        ::KillTimer(_window.get(), static_cast<UINT_PTR>(entry.first));
+        ::KillTimer(window(), static_cast<UINT_PTR>(entry.first));
     }
-    freeQueuedTasks();
-    _window.reset();
+    destroyWindow();
 }
 
 void Dispatcher::post(std::function<void()> task) {
-    const auto message =
-        reinterpret_cast<LPARAM>(std::make_unique<Task>(std::move(task)).release());
-    if (!::PostMessageW(_window.get(), kMsgRunPosted, 0, message)) {
-        const std::string failure = withLastError("Cannot post a task to the UI thread");
-        adoptPostedTask(message).reset();
-        throw std::runtime_error(failure);
+    std::uint64_t number = 0;
+    {
+        const std::lock_guard lock(_postedLock);
+        number = ++_lastPostedNumber;
+        _posted.push_back({number, std::move(task)});
     }
+    if (::PostMessageW(window(), kMsgRunPosted, 0, 0)) return;
+    const std::string failure = withLastError("Cannot post a task to the UI thread");
+    {
+        const std::lock_guard lock(_postedLock);
+        std::erase_if(_posted, [number](const PostedTask& posted) {
+            return posted.number == number;
+        });
+    }
+    throw std::runtime_error(failure);
 }
 
 TimerId Dispatcher::every(std::chrono::milliseconds period, std::function<void()> task) {
@@ -89,42 +90,48 @@ TimerId Dispatcher::after(std::chrono::milliseconds delay, std::function<void()>
 }
 
 void Dispatcher::cancel(TimerId id) {
-    if (_timers.erase(id) > 0) ::KillTimer(_window.get(), static_cast<UINT_PTR>(id));
+    if (_timers.erase(id) > 0) ::KillTimer(window(), static_cast<UINT_PTR>(id));
 }
 
 TimerId Dispatcher::startTimer(std::chrono::milliseconds delay, Task task, bool once) {
     const UINT elapse = timerElapse(delay);
     const TimerId id = ++_lastTimerId;
-    if (::SetTimer(_window.get(), static_cast<UINT_PTR>(id), elapse, nullptr) == 0) {
+    if (::SetTimer(window(), static_cast<UINT_PTR>(id), elapse, nullptr) == 0) {
         throw std::runtime_error(withLastError("Cannot start a timer"));
     }
     _timers[id] = Timer{std::make_shared<Task>(std::move(task)), once};
     return id;
 }
 
-LRESULT CALLBACK Dispatcher::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<Dispatcher*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
-    // Nothing thrown may unwind into the system's code that called us.
+LRESULT Dispatcher::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A task's errors go to the task error hook, not to the window's guard.
     try {
-        return self->handleMessage(window, message, wParam, lParam);
+        switch (message) {
+            case kMsgRunPosted:
+                runNextPosted();
+                return 0;
+            case WM_TIMER:
+                fireTimer(static_cast<TimerId>(wParam));
+                return 0;
+            default:
+                return defaultHandling(message, wParam, lParam);
+        }
     } catch (...) {
-        self->reportTaskError(std::current_exception());
+        reportTaskError(std::current_exception());
         return 0;
     }
 }
 
-LRESULT Dispatcher::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case kMsgRunPosted:
-            if (const auto task = adoptPostedTask(lParam)) (*task)();
-            return 0;
-        case WM_TIMER:
-            fireTimer(static_cast<TimerId>(wParam));
-            return 0;
-        default:
-            return ::DefWindowProcW(window, message, wParam, lParam);
+void Dispatcher::runNextPosted() {
+    Task task;
+    {
+        const std::lock_guard lock(_postedLock);
+        // A message that someone else posted finds nothing more to run than ours did.
+        if (_posted.empty()) return;
+        task = std::move(_posted.front().task);
+        _posted.pop_front();
     }
+    if (task) task();
 }
 
 void Dispatcher::fireTimer(TimerId id) {
@@ -149,13 +156,6 @@ void Dispatcher::reportTaskError(std::exception_ptr error) noexcept {
         ::OutputDebugStringW((L"Lumivo: a UI task failed: " + describe(error) + L"\n").c_str());
     } catch (...) {
         ::OutputDebugStringW(L"Lumivo: a UI task failed\n");
-    }
-}
-
-void Dispatcher::freeQueuedTasks() noexcept {
-    MSG message;
-    while (::PeekMessageW(&message, _window.get(), kMsgRunPosted, kMsgRunPosted, PM_REMOVE)) {
-        adoptPostedTask(message.lParam).reset();
     }
 }
 

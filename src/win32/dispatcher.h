@@ -2,13 +2,16 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 
 #include "core/ports/scheduler.h"
-#include "win32/unique_handle.h"
+#include "win32/bound_window.h"
 
 namespace lumivo::win32 {
 
@@ -16,7 +19,7 @@ namespace lumivo::win32 {
 // window. Every message loop dispatches them, modal ones included (message boxes, dialogs), so
 // work keeps flowing while a dialog is up.
 // Create it on the UI thread and call it there; only post() may be called from any thread.
-class Dispatcher final : public Scheduler {
+class Dispatcher final : public Scheduler, private BoundWindow {
 public:
     using ErrorHook = std::function<void(std::exception_ptr)>;
 
@@ -43,14 +46,22 @@ private:
         bool once;
     };
 
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    struct PostedTask {
+        std::uint64_t number;
+        Task task;
+    };
+
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void runNextPosted();
     TimerId startTimer(std::chrono::milliseconds delay, Task task, bool once);
     void fireTimer(TimerId id);
     void reportTaskError(std::exception_ptr error) noexcept;
-    void freeQueuedTasks() noexcept;
 
-    UniqueWindow _window;
+    // Posted tasks wait here, not in the messages: a message says only that one is waiting, so
+    // nothing that another program posts to the window can make it run or free anything.
+    std::mutex _postedLock;
+    std::deque<PostedTask> _posted;
+    std::uint64_t _lastPostedNumber = 0;
     std::map<TimerId, Timer> _timers;
     TimerId _lastTimerId = 0;
 };
