@@ -7,8 +7,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/command_protocol.h"
+#include "app/tray_controller.h"
+#include "core/signal.h"
 #include "core/app_command.h"
 #include "core/services/session_origin.h"
 #include "win32/bound_window.h"
@@ -26,8 +29,7 @@ class Scheduler;
 class HomePage;
 class ManagedPolicies;
 struct UpdateEnvironment;
-class TrayIcon;
-class SessionNotifications;
+class SystemEvents;
 struct ThemeData;
 namespace win32 {
 class Dispatcher;
@@ -83,15 +85,15 @@ public:
 
     // What the window, the tray and the hotkey report.
     void onWindowClose();
-    // Windows is signing the user out or shutting down (WM_ENDSESSION): the program quits, with
-    // the history written before this returns.
+    // Windows is signing the user out or shutting down: the program quits, with the history
+    // written before this returns.
     void onSessionEnding();
     void onTrayIconMouseDown();
-    // Windows says the policies changed (WM_SETTINGCHANGE "Policy", after a Group Policy
-    // refresh): they are read again, and what changed applies at once.
+    // Windows says the policies changed: they are read again, and what changed applies at once.
     void onPolicyChange();
-    // "show", "toggle", "on30", "on60", "onUntil", "options", "history" (shows the window with
-    // the history open) or "quit"; any other key does nothing.
+    // The tray menu's item with this key: "show", "toggle", "on30", "on60", "onUntil",
+    // "options", "history" (shows the window with the history open) or "quit"; any other key
+    // does nothing.
     void onTrayMenuItemClick(const std::string& item);
 
     // What the rules look at changed outside their own looks: the time of day or the time
@@ -102,6 +104,8 @@ private:
     static WNDCLASSEXW _windowDescription(HBRUSH background);
     LRESULT onMessage(UINT message, WPARAM wp, LPARAM lp) override;
     void _createWindow();
+    void _listenToSystemEvents();
+    void _rulesLookAgain();
     const ThemeData& _theme() const;
     void _applyTheme(const ThemeData& theme);
     void _placeCentred();
@@ -111,8 +115,7 @@ private:
     void _fitPageToClient();
 
     void _afterFirstFrame();
-    void _initTray();
-    void _rebuildTrayMenu();
+    std::vector<TrayMenuItem> _trayMenu();
     void _syncHotkey();
     void _runStartCommand();
     LRESULT _answerCommand(WPARAM wp, LPARAM lp);
@@ -130,13 +133,14 @@ private:
     win32::UniqueBrush _background;
     win32::WindowClass _windowClass;  // outlives the window
     std::unique_ptr<HomePage> _page;
-    std::unique_ptr<TrayIcon> _tray;
+    TrayController _tray;
     std::unique_ptr<SystemProcessWatches> _processWatches;  // watches once commands are taken
     std::unique_ptr<CommandExecutor> _commands;
     std::optional<AppCommand> _startCommand;
     win32::UniqueHandle _startWatchedProcess;
     std::function<void(const CommandReply&)> _onStartCommandDone;
-    std::unique_ptr<SessionNotifications> _sessionNotifications;
+    std::unique_ptr<SystemEvents> _systemEvents;
+    std::vector<Connection> _systemListening;
     bool _hotkeyTakenNoticeShown = false;
     SIZE _fittedSize{};  // the one size the window takes, once placed
 };
