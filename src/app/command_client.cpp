@@ -4,7 +4,7 @@
 
 #include "core/app_command.h"
 #include "core/app_command_payload.h"
-#include "win32/unique_handle.h"
+#include "win32/bound_window.h"
 #include "win32/window_class.h"
 
 namespace lumivo {
@@ -13,34 +13,41 @@ namespace {
 
 constexpr std::chrono::milliseconds kWindowPoll{100};
 
-// What the reply window heard, if anything.
-struct ReplyBox {
-    std::optional<std::string> text;
-};
+// A message-only window that keeps the running copy's first showable reply.
+class ReplyWindow : private win32::BoundWindow {
+public:
+    ReplyWindow() { createBoundWindow(windowClass(), {.parent = HWND_MESSAGE}); }
+    ~ReplyWindow() override = default;
 
-LRESULT CALLBACK replyWindowProc(HWND window, UINT message, WPARAM wp, LPARAM lp) {
-    if (message != WM_COPYDATA) return DefWindowProcW(window, message, wp, lp);
-    auto* box = reinterpret_cast<ReplyBox*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
-    if (!box || box->text || !data || data->dwData != kReplyMagic ||
-        data->cbData > kMaxReplyBytes || (data->cbData > 0 && !data->lpData)) {
-        return FALSE;
+    using BoundWindow::window;
+    const std::optional<std::string>& text() const { return _text; }
+
+private:
+    static const win32::WindowClass& windowClass() {
+        static const win32::WindowClass windowClass([] {
+            WNDCLASSEXW description{};
+            description.lpfnWndProc = &BoundWindow::windowProc;
+            description.lpszClassName = kCommandReplyClass;
+            return description;
+        }());
+        return windowClass;
     }
-    std::string text(static_cast<const char*>(data->lpData), data->cbData);
-    if (!isShowableReply(text)) return FALSE;
-    box->text = std::move(text);
-    return TRUE;
-}
 
-const win32::WindowClass& replyWindowClass() {
-    static const win32::WindowClass windowClass([] {
-        WNDCLASSEXW description{};
-        description.lpfnWndProc = replyWindowProc;
-        description.lpszClassName = kCommandReplyClass;
-        return description;
-    }());
-    return windowClass;
-}
+    LRESULT onMessage(UINT message, WPARAM wp, LPARAM lp) override {
+        if (message != WM_COPYDATA) return defaultHandling(message, wp, lp);
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lp);
+        if (_text || !data || data->dwData != kReplyMagic || data->cbData > kMaxReplyBytes ||
+            (data->cbData > 0 && !data->lpData)) {
+            return FALSE;
+        }
+        std::string text(static_cast<const char*>(data->lpData), data->cbData);
+        if (!isShowableReply(text)) return FALSE;
+        _text = std::move(text);
+        return TRUE;
+    }
+
+    std::optional<std::string> _text;
+};
 
 HWND waitForWindow(const wchar_t* windowClass, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -71,13 +78,8 @@ std::optional<RunningCopy> RunningCopy::find(const wchar_t* windowClass,
 
 CommandReply RunningCopy::send(const std::vector<std::string>& arguments,
                                std::chrono::milliseconds answerLimit) const {
-    ReplyBox box;
-    const win32::WindowClass& replyClass = replyWindowClass();
-    const win32::UniqueWindow replyWindow(CreateWindowExW(0, replyClass.name(), L"", 0, 0, 0, 0, 0,
-                                                          HWND_MESSAGE, nullptr,
-                                                          replyClass.instance(), nullptr));
-    if (!replyWindow) return failure("Cannot reach the running Lumivo (no reply window).");
-    SetWindowLongPtrW(replyWindow.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&box));
+    const ReplyWindow replyWindow;
+    if (!replyWindow.window()) return failure("Cannot reach the running Lumivo (no reply window).");
 
     // The user started this process, so it may hand the foreground on: "--show" needs it.
     AllowSetForegroundWindow(_processId);
@@ -87,16 +89,15 @@ CommandReply RunningCopy::send(const std::vector<std::string>& arguments,
     DWORD_PTR answer = 0;
     // Not SMTO_BLOCK: the reply arrives as a message sent to this thread while it waits.
     const bool answered =
-        SendMessageTimeoutW(_window, WM_COPYDATA, reinterpret_cast<WPARAM>(replyWindow.get()),
+        SendMessageTimeoutW(_window, WM_COPYDATA, reinterpret_cast<WPARAM>(replyWindow.window()),
                             reinterpret_cast<LPARAM>(&data), SMTO_NORMAL | SMTO_ABORTIFHUNG,
                             static_cast<UINT>(answerLimit.count()), &answer) != 0;
-    SetWindowLongPtrW(replyWindow.get(), GWLP_USERDATA, 0);
     if (!answered) return failure("The running Lumivo did not answer in time.");
     const auto result = static_cast<LRESULT>(answer);
     if ((result & ~kExitCodeMask) != kCommandAnswered) {
         return failure("The running Lumivo does not take commands; quit it and start this one.");
     }
-    return CommandReply{static_cast<int>(result & kExitCodeMask), box.text.value_or("")};
+    return CommandReply{static_cast<int>(result & kExitCodeMask), replyWindow.text().value_or("")};
 }
 
 bool RunningCopy::waitForEnd(std::chrono::milliseconds limit) const {

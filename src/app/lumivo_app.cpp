@@ -8,11 +8,9 @@
 #include "app/config.h"
 #include "app/hotkey.h"
 #include "app/resource.h"
-#include "app/session_events.h"
 #include "app/single_instance.h"
+#include "app/system_events.h"
 #include "app/system_process_watches.h"
-#include "app/tray_icon.h"
-#include "app/tray_menu.h"
 #include "core/policy/managed_policies.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
@@ -25,7 +23,6 @@
 #include "ui/home_page.h"
 #include "ui/logo_image.h"
 #include "ui/options/rules_dialog.h"
-#include "win32/unhandled_error.h"
 
 namespace lumivo {
 
@@ -55,17 +52,11 @@ HICON appIcon(int metric) {
 
 ScreenRect toScreenRect(const RECT& r) { return ScreenRect{r.left, r.top, r.right, r.bottom}; }
 
-// What Windows broadcasts after a Group Policy refresh.
-bool isPolicyChange(LPARAM lp) {
-    const auto* area = reinterpret_cast<const wchar_t*>(lp);
-    return area && _wcsicmp(area, L"Policy") == 0;
-}
-
 }  // namespace
 
 WNDCLASSEXW LumivoApp::_windowDescription(HBRUSH background) {
     WNDCLASSEXW description{};
-    description.lpfnWndProc = _windowProc;
+    description.lpfnWndProc = &BoundWindow::windowProc;
     description.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     description.hbrBackground = background;
     description.hIcon = appIcon(SM_CXICON);
@@ -83,7 +74,9 @@ LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions,
       _scheduler(scheduler),
       _policies(policies),
       _background(CreateSolidBrush(toColorRef(Brand::background))),
-      _windowClass(_windowDescription(_background.get())) {
+      _windowClass(_windowDescription(_background.get())),
+      _tray(_trayMenu()) {
+    _tray.onIconPressed = [this] { onTrayIconMouseDown(); };
     _createWindow();
     const HWND window = _window.get();
     _page = std::make_unique<HomePage>(
@@ -96,16 +89,43 @@ LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions,
         *_processWatches, [this] { _showAndFocus(); }, [this] { _quitSoon(); }});
 }
 
-LumivoApp::~LumivoApp() = default;
+LumivoApp::~LumivoApp() {
+    // Its WM_DESTROY lets the page and the tray go while they are still members.
+    destroyWindow();
+}
 
 void LumivoApp::_createWindow() {
-    HWND hwnd = CreateWindowExW(0, _windowClass.name(), AppConfig::windowTitle, kWindowStyle, 0, 0,
-                                0, 0, nullptr, nullptr, _windowClass.instance(), this);
-    if (!hwnd) throwLastError("Cannot create the window");
-    _window.reset(hwnd);
-    _sessionNotifications = std::make_unique<SessionNotifications>(hwnd);
+    if (!createBoundWindow(_windowClass, {.title = AppConfig::windowTitle, .style = kWindowStyle})) {
+        throwLastError("Cannot create the window");
+    }
+    const HWND hwnd = window();
+    _systemEvents = std::make_unique<SystemEvents>(hwnd);
+    _listenToSystemEvents();
     _applyTheme(_theme());
     _placeCentred();
+}
+
+void LumivoApp::_listenToSystemEvents() {
+    SystemEvents& events = *_systemEvents;
+    _systemListening.push_back(events.locked.connect([this] { _service.onLocked(); }));
+    // An unlock lets the rules start again what a lock ended; a wake may find a rule holding,
+    // or no longer holding.
+    _systemListening.push_back(events.unlocked.connect([this] {
+        _service.onUnlocked();
+        _rulesLookAgain();
+    }));
+    _systemListening.push_back(events.resumed.connect([this] {
+        _service.onResumed();
+        _rulesLookAgain();
+    }));
+    _systemListening.push_back(events.sessionOrPowerChanged.connect([this] { _rebuildPage(); }));
+    _systemListening.push_back(events.policiesChanged.connect([this] { onPolicyChange(); }));
+    _systemListening.push_back(events.timeChanged.connect([this] { _rulesLookAgain(); }));
+    _systemListening.push_back(events.sessionEnding.connect([this] { onSessionEnding(); }));
+}
+
+void LumivoApp::_rulesLookAgain() {
+    if (onRuleInputsChanged) onRuleInputsChanged();
 }
 
 const ThemeData& LumivoApp::_theme() const {
@@ -195,38 +215,33 @@ int LumivoApp::run(bool visible) {
 }
 
 void LumivoApp::_afterFirstFrame() {
-    _initTray();
+    _tray.showIcon(window(), _scheduler, logoPath(), kTrayTooltip);
     _syncHotkey();
     _runStartCommand();
     if (onStarted) onStarted();
 }
 
-void LumivoApp::_initTray() {
-    try {
-        _tray = std::make_unique<TrayIcon>(_window.get(), _scheduler, logoPath(), kTrayTooltip);
-        _tray->onLeftButtonDown = [this] { onTrayIconMouseDown(); };
-        _tray->onMenuItemClick = [this](const std::string& key) { onTrayMenuItemClick(key); };
-        _rebuildTrayMenu();
-    } catch (const std::exception& error) {
-        // The tray is optional: the window and the hotkey work without it.
-        _tray.reset();
-        OutputDebugStringA(error.what());
-    }
-}
-
-void LumivoApp::_rebuildTrayMenu() {
-    _tray->setMenu(TrayMenu({
-        {"show", L"Show"},
-        {"toggle", L"Toggle lumivo"},
+std::vector<TrayMenuItem> LumivoApp::_trayMenu() {
+    return {
+        {"show", L"Show", [this] { _showAndFocus(); }},
+        {"toggle", L"Toggle lumivo", [this] { _sessions.toggle(_settings.settings.timedMinutes); }},
         TrayMenuItem::separator(),
-        {"on30", L"Turn on 30 min"},
-        {"on60", L"Turn on 1 hour"},
-        {"onUntil", L"Turn on until off"},
+        {"on30", L"Turn on 30 min", [this] { _sessions.turnOn(30); }},
+        {"on60", L"Turn on 1 hour", [this] { _sessions.turnOn(60); }},
+        {"onUntil", L"Turn on until off", [this] { _sessions.turnOn(0); }},
         TrayMenuItem::separator(),
-        {"options", L"Options\u2026"},
-        {"history", L"History"},
-        {"quit", L"Quit"},
-    }));
+        {"options", L"Options\u2026",
+         [this] {
+             _showAndFocus();
+             if (_page) _page->openOptions();
+         }},
+        {"history", L"History",
+         [this] {
+             _showAndFocus();
+             if (_page) _page->openHistory();
+         }},
+        {"quit", L"Quit", [this] { _quit(); }},
+    };
 }
 
 void LumivoApp::_syncHotkey() {
@@ -243,7 +258,7 @@ void LumivoApp::_quit() {
     // Releases the execution state and records a running session before anything goes.
     _sessions.turnOff({.silent = true});
     unregisterAllHotkeys(_window.get());
-    _tray.reset();
+    _tray.removeIcon();
     _page.reset();
     _window.reset();
 }
@@ -282,47 +297,16 @@ void LumivoApp::onPolicyChange() {
     if (onPoliciesChanged) onPoliciesChanged();
 }
 
-void LumivoApp::onTrayMenuItemClick(const std::string& item) {
-    if (item == "show") {
-        _showAndFocus();
-    } else if (item == "toggle") {
-        _sessions.toggle(_settings.settings.timedMinutes);
-    } else if (item == "on30") {
-        _sessions.turnOn(30);
-    } else if (item == "on60") {
-        _sessions.turnOn(60);
-    } else if (item == "onUntil") {
-        _sessions.turnOn(0);
-    } else if (item == "options") {
-        _showAndFocus();
-        if (_page) _page->openOptions();
-    } else if (item == "history") {
-        _showAndFocus();
-        if (_page) _page->openHistory();
-    } else if (item == "quit") {
-        _quit();
-    }
-}
+void LumivoApp::onTrayMenuItemClick(const std::string& item) { _tray.choose(item); }
 
-LRESULT CALLBACK LumivoApp::_windowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+LRESULT LumivoApp::onMessage(UINT message, WPARAM wp, LPARAM lp) {
+    const HWND hwnd = window();
+    if (_tray.handleMessage(message, wp, lp)) return 0;
+    if (_systemEvents) {
+        if (const auto answered = _systemEvents->handleMessage(message, wp, lp)) return *answered;
     }
-    auto* app = reinterpret_cast<LumivoApp*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!app) return DefWindowProcW(hwnd, message, wp, lp);
-    try {
-        return app->_handleMessage(hwnd, message, wp, lp);
-    } catch (...) {
-        win32::reportUnhandledError(std::current_exception());
-        return 0;
-    }
-}
-
-LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
-    if (_tray && _tray->handleMessage(message, wp, lp)) return 0;
     if (message == rulesChangedMessage() && message != 0) {
-        if (onRuleInputsChanged) onRuleInputsChanged();
+        _rulesLookAgain();
         return 0;
     }
     if (message == showRunningInstanceMessage() && message != 0) {
@@ -337,12 +321,6 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case kMsgQuit:
             _quit();
             return 0;
-        case WM_WTSSESSION_CHANGE:
-        case WM_POWERBROADCAST:
-            forwardSessionEvent(_service, message, wp);
-            if (asksRulesToLookAgain(message, wp) && onRuleInputsChanged) onRuleInputsChanged();
-            _rebuildPage();
-            return TRUE;
         case WM_HOTKEY:
             if (wp == kToggleHotkeyId) _sessions.toggle(_settings.settings.timedMinutes);
             return 0;
@@ -379,7 +357,6 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
             onWindowClose();
             return 0;
         case WM_SETTINGCHANGE:
-            if (isPolicyChange(lp)) onPolicyChange();
             // The taskbar moved or grew.
             if (wp == SPI_SETWORKAREA) _refitToWorkArea();
             // High contrast on or off: the page follows at once.
@@ -388,32 +365,19 @@ LRESULT LumivoApp::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp)
         case WM_SYSCOLORCHANGE:
             if (_page) _page->onSystemColorsChanged();
             return DefWindowProcW(hwnd, message, wp, lp);
-        case WM_QUERYENDSESSION:
-            // Lumivo never holds up a sign-out or a shutdown.
-            return TRUE;
-        case WM_ENDSESSION:
-            // Only once the session really ends: a cancelled sign-out leaves everything running.
-            if (wp) onSessionEnding();
-            return 0;
-        case WM_TIMECHANGE:
-            if (onRuleInputsChanged) onRuleInputsChanged();
-            return 0;
         case WM_SHOWWINDOW:
             // The page stood still while hidden; it catches up before it appears.
             if (wp) _rebuildPage();
             return DefWindowProcW(hwnd, message, wp, lp);
         case WM_DESTROY:
             // Whatever ended the window, the icon must not stay behind in the tray.
-            _tray.reset();
-            _sessionNotifications.reset();
+            _tray.removeIcon();
+            _systemListening.clear();
+            _systemEvents.reset();
             _page.reset();
+            RemovePropW(hwnd, kLayoutDpiProperty);
             PostQuitMessage(0);
             return 0;
-        case WM_NCDESTROY:
-            RemovePropW(hwnd, kLayoutDpiProperty);
-            // Whoever destroyed the window, its handle is no longer ours to destroy.
-            _window.release();
-            return DefWindowProcW(hwnd, message, wp, lp);
         default:
             return DefWindowProcW(hwnd, message, wp, lp);
     }

@@ -7,10 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/command_protocol.h"
+#include "app/tray_controller.h"
+#include "core/signal.h"
 #include "core/app_command.h"
 #include "core/services/session_origin.h"
+#include "win32/bound_window.h"
 #include "win32/unique_handle.h"
 #include "win32/window_class.h"
 
@@ -25,8 +29,7 @@ class Scheduler;
 class HomePage;
 class ManagedPolicies;
 struct UpdateEnvironment;
-class TrayIcon;
-class SessionNotifications;
+class SystemEvents;
 struct ThemeData;
 namespace win32 {
 class Dispatcher;
@@ -35,7 +38,7 @@ class Dispatcher;
 // The program's shell: the one fixed-size window around the page, the tray icon and its menu,
 // the global hotkey and the quit path. The window's close button only hides the window; the
 // engine, the tray and the hotkey go on while it is hidden.
-class LumivoApp {
+class LumivoApp : private win32::BoundWindow {
 public:
     static constexpr const wchar_t* kWindowClassName = L"LumivoMainWindow";
 
@@ -47,7 +50,7 @@ public:
     LumivoApp(SettingsService& settings, SessionController& sessions, LumivoService& service,
               Scheduler& scheduler, const UpdateEnvironment* updates = nullptr,
               ManagedPolicies* policies = nullptr);
-    ~LumivoApp();
+    ~LumivoApp() override;
     LumivoApp(const LumivoApp&) = delete;
     LumivoApp& operator=(const LumivoApp&) = delete;
 
@@ -78,19 +81,19 @@ public:
     std::function<void()> onPoliciesChanged;
 
     // Null once the program has quit.
-    HWND window() const { return _window.get(); }
+    using BoundWindow::window;
 
     // What the window, the tray and the hotkey report.
     void onWindowClose();
-    // Windows is signing the user out or shutting down (WM_ENDSESSION): the program quits, with
-    // the history written before this returns.
+    // Windows is signing the user out or shutting down: the program quits, with the history
+    // written before this returns.
     void onSessionEnding();
     void onTrayIconMouseDown();
-    // Windows says the policies changed (WM_SETTINGCHANGE "Policy", after a Group Policy
-    // refresh): they are read again, and what changed applies at once.
+    // Windows says the policies changed: they are read again, and what changed applies at once.
     void onPolicyChange();
-    // "show", "toggle", "on30", "on60", "onUntil", "options", "history" (shows the window with
-    // the history open) or "quit"; any other key does nothing.
+    // The tray menu's item with this key: "show", "toggle", "on30", "on60", "onUntil",
+    // "options", "history" (shows the window with the history open) or "quit"; any other key
+    // does nothing.
     void onTrayMenuItemClick(const std::string& item);
 
     // What the rules look at changed outside their own looks: the time of day or the time
@@ -99,9 +102,10 @@ public:
 
 private:
     static WNDCLASSEXW _windowDescription(HBRUSH background);
-    static LRESULT CALLBACK _windowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
-    LRESULT _handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
+    LRESULT onMessage(UINT message, WPARAM wp, LPARAM lp) override;
     void _createWindow();
+    void _listenToSystemEvents();
+    void _rulesLookAgain();
     const ThemeData& _theme() const;
     void _applyTheme(const ThemeData& theme);
     void _placeCentred();
@@ -112,8 +116,7 @@ private:
     void _fitPageToClient();
 
     void _afterFirstFrame();
-    void _initTray();
-    void _rebuildTrayMenu();
+    std::vector<TrayMenuItem> _trayMenu();
     void _syncHotkey();
     void _runStartCommand();
     LRESULT _answerCommand(WPARAM wp, LPARAM lp);
@@ -131,17 +134,16 @@ private:
     win32::UniqueBrush _background;
     win32::WindowClass _windowClass;  // outlives the window
     std::unique_ptr<HomePage> _page;
-    std::unique_ptr<TrayIcon> _tray;
+    TrayController _tray;
     std::unique_ptr<SystemProcessWatches> _processWatches;  // watches once commands are taken
     std::unique_ptr<CommandExecutor> _commands;
     std::optional<AppCommand> _startCommand;
     win32::UniqueHandle _startWatchedProcess;
     std::function<void(const CommandReply&)> _onStartCommandDone;
-    std::unique_ptr<SessionNotifications> _sessionNotifications;
+    std::unique_ptr<SystemEvents> _systemEvents;
+    std::vector<Connection> _systemListening;
     bool _hotkeyTakenNoticeShown = false;
     SIZE _fittedSize{};  // the one size the window takes, once placed
-    // Goes first: its WM_DESTROY lets the page and the tray go while they are still members.
-    win32::UniqueWindow _window;
 };
 
 }  // namespace lumivo

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,12 @@
 
 namespace lumivo {
 
-// One line of the tray's context menu: an item the user can choose, known by its key, or a
-// separator (no key).
+// One line of the tray's context menu: an item the user can choose, known by its key, with what
+// choosing it does; or a separator (no key).
 struct TrayMenuItem {
     std::string key;
     std::wstring label;
+    std::function<void()> action;
 
     static TrayMenuItem separator() { return {}; }
     bool isSeparator() const { return key.empty(); }

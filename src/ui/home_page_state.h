@@ -25,22 +25,22 @@
 #include "ui/widgets/num_field.h"
 #include "ui/widgets/pill_toggle.h"
 #include "ui/widgets/text_label.h"
+#include "win32/bound_window.h"
 #include "win32/startup_service.h"
 
 namespace lumivo {
 
 class Painter;
 
-class HomePage::State {
+class HomePage::State : public win32::BoundWindow {
 public:
     State(HWND parent, SettingsService& settings, SessionController& sessions,
           LumivoService& service, Scheduler& scheduler, std::function<void()> onQuit,
           const UpdateEnvironment* updates, const ManagedPolicies& policies);
-    ~State();
+    ~State() override;
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
-    HWND window() const { return _window.get(); }
     void rebuild();
     // rebuild() after reading the power, status and task lines afresh; the tick runs again.
     void refresh();
@@ -67,8 +67,7 @@ public:
 private:
     // Window and view (home_page_view.cpp).
     void _createWindow(HWND parent);
-    static LRESULT CALLBACK _windowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
-    LRESULT _handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp);
+    LRESULT onMessage(UINT message, WPARAM wp, LPARAM lp) override;
     void _createControls();
     void _layoutControls();
     void _paint(HDC dc);
@@ -159,8 +158,7 @@ private:
     const ManagedPolicies& _policies;
 
     PageModel _model;
-    LogoImage _logo;  // before the window: painted for as long as the window lives
-    win32::UniqueWindow _window;
+    LogoImage _logo;
     std::unique_ptr<DialogStack> _dialogs;
     std::unique_ptr<OptionsDialog> _options;
     WORD _uiState = UISF_HIDEFOCUS;  // focus cues show once the keyboard is used

@@ -9,8 +9,8 @@
 #include "ui/home_page_ids.h"
 #include "ui/home_page_layout.h"
 #include "ui/home_page_state.h"
+#include "ui/buffered_painting.h"
 #include "ui/painter.h"
-#include "win32/unhandled_error.h"
 #include "win32/wide_text.h"
 #include "win32/window_class.h"
 
@@ -52,12 +52,14 @@ std::unique_ptr<FlatButton> footerButton(HWND parent, int id, const wchar_t* lab
 UINT HomePage::State::_dpi() const { return dpiOf(_window.get()); }
 
 void HomePage::State::_createWindow(HWND parent) {
-    const win32::WindowClass& windowClass = pageClass(_windowProc);
     RECT client{};
     GetClientRect(parent, &client);
-    CreateWindowExW(WS_EX_CONTROLPARENT, windowClass.name(), L"Lumivo",
-                    WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, client.right, client.bottom,
-                    parent, nullptr, windowClass.instance(), this);
+    createBoundWindow(pageClass(&BoundWindow::windowProc),
+                      {.exStyle = WS_EX_CONTROLPARENT,
+                       .title = L"Lumivo",
+                       .style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                       .bounds = client,
+                       .parent = parent});
 }
 
 void HomePage::State::_createControls() {
@@ -191,35 +193,12 @@ void HomePage::State::_bottomSection(Painter& painter) {
                  Brand::mono(8, Brand::muted), TextAlign::left, true);
 }
 
-LRESULT CALLBACK HomePage::State::_windowProc(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
-    if (message == WM_NCCREATE) {
-        auto* state = static_cast<State*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
-        state->_window.reset(hwnd);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+LRESULT HomePage::State::onMessage(UINT message, WPARAM wp, LPARAM lp) {
+    const HWND hwnd = window();
+    if (const auto painted = paintMessage(hwnd, message, wp, [this](HDC dc) { _paint(dc); })) {
+        return *painted;
     }
-    auto* state = reinterpret_cast<State*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!state) return DefWindowProcW(hwnd, message, wp, lp);
-    try {
-        return state->_handleMessage(hwnd, message, wp, lp);
-    } catch (...) {
-        win32::reportUnhandledError(std::current_exception());
-        return 0;
-    }
-}
-
-LRESULT HomePage::State::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPARAM lp) {
     switch (message) {
-        case WM_ERASEBKGND:
-            return 1;
-        case WM_PAINT: {
-            PaintScope scope(hwnd);
-            BackBuffer buffer(scope.dc(), scope.clientRect());
-            _paint(buffer.dc());
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            _paint(reinterpret_cast<HDC>(wp));
-            return 0;
         case WM_SETFOCUS:
             // The page itself takes no keys: its first control does.
             focusFirstControl();
@@ -236,10 +215,6 @@ LRESULT HomePage::State::_handleMessage(HWND hwnd, UINT message, WPARAM wp, LPAR
             if (_dialogs) _dialogs->relayout();
             InvalidateRect(hwnd, nullptr, FALSE);
             return 0;
-        case WM_NCDESTROY:
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
-            (void)_window.release();
-            return DefWindowProcW(hwnd, message, wp, lp);
         default:
             return DefWindowProcW(hwnd, message, wp, lp);
     }

@@ -13,8 +13,7 @@ namespace {
 
 using Task = std::function<void()>;
 
-// One for each posted task. It carries nothing: any program on the desktop can post it too, so
-// one of theirs runs the oldest waiting task a little early, or nothing at all.
+// One posted task is waiting; the message carries nothing.
 constexpr UINT kMsgRunPosted = WM_APP + 1;
 
 std::string withLastError(const char* step) {
@@ -52,37 +51,34 @@ std::wstring describe(std::exception_ptr error) {
 }  // namespace
 
 Dispatcher::Dispatcher() {
-    const WindowClass& windowClass = dispatcherClass(&Dispatcher::windowProc);
-    _window.reset(::CreateWindowExW(0, windowClass.name(), L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
-                                    nullptr, windowClass.instance(), nullptr));
-    if (!_window) throw std::runtime_error(withLastError("Cannot create the dispatcher window"));
-    ::SetWindowLongPtrW(_window.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (!createBoundWindow(dispatcherClass(&BoundWindow::windowProc), {.parent = HWND_MESSAGE})) {
+        throw std::runtime_error(withLastError("Cannot create the dispatcher window"));
+    }
 }
 
 Dispatcher::~Dispatcher() {
     for (const auto& entry : _timers) {
-        ::KillTimer(_window.get(), static_cast<UINT_PTR>(entry.first));
+        ::KillTimer(window(), static_cast<UINT_PTR>(entry.first));
     }
-    _window.reset();
+    destroyWindow();
 }
 
 void Dispatcher::post(std::function<void()> task) {
-    // Posted under the lock, so that a refusal takes back this task and no other thread's.
-    const std::lock_guard<std::mutex> lock(_postedGuard);
-    _posted.push_back(std::move(task));
-    if (!::PostMessageW(_window.get(), kMsgRunPosted, 0, 0)) {
-        const std::string failure = withLastError("Cannot post a task to the UI thread");
-        _posted.pop_back();
-        throw std::runtime_error(failure);
+    std::uint64_t number = 0;
+    {
+        const std::lock_guard lock(_postedLock);
+        number = ++_lastPostedNumber;
+        _posted.push_back({number, std::move(task)});
     }
-}
-
-std::optional<Task> Dispatcher::takePostedTask() {
-    const std::lock_guard<std::mutex> lock(_postedGuard);
-    if (_posted.empty()) return std::nullopt;
-    Task task = std::move(_posted.front());
-    _posted.pop_front();
-    return task;
+    if (::PostMessageW(window(), kMsgRunPosted, 0, 0)) return;
+    const std::string failure = withLastError("Cannot post a task to the UI thread");
+    {
+        const std::lock_guard lock(_postedLock);
+        std::erase_if(_posted, [number](const PostedTask& posted) {
+            return posted.number == number;
+        });
+    }
+    throw std::runtime_error(failure);
 }
 
 TimerId Dispatcher::every(std::chrono::milliseconds period, std::function<void()> task) {
@@ -94,42 +90,48 @@ TimerId Dispatcher::after(std::chrono::milliseconds delay, std::function<void()>
 }
 
 void Dispatcher::cancel(TimerId id) {
-    if (_timers.erase(id) > 0) ::KillTimer(_window.get(), static_cast<UINT_PTR>(id));
+    if (_timers.erase(id) > 0) ::KillTimer(window(), static_cast<UINT_PTR>(id));
 }
 
 TimerId Dispatcher::startTimer(std::chrono::milliseconds delay, Task task, bool once) {
     const UINT elapse = timerElapse(delay);
     const TimerId id = ++_lastTimerId;
-    if (::SetTimer(_window.get(), static_cast<UINT_PTR>(id), elapse, nullptr) == 0) {
+    if (::SetTimer(window(), static_cast<UINT_PTR>(id), elapse, nullptr) == 0) {
         throw std::runtime_error(withLastError("Cannot start a timer"));
     }
     _timers[id] = Timer{std::make_shared<Task>(std::move(task)), once};
     return id;
 }
 
-LRESULT CALLBACK Dispatcher::windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<Dispatcher*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return ::DefWindowProcW(window, message, wParam, lParam);
-    // Nothing thrown may unwind into the system's code that called us.
+LRESULT Dispatcher::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // A task's errors go to the task error hook, not to the window's guard.
     try {
-        return self->handleMessage(window, message, wParam, lParam);
+        switch (message) {
+            case kMsgRunPosted:
+                runNextPosted();
+                return 0;
+            case WM_TIMER:
+                fireTimer(static_cast<TimerId>(wParam));
+                return 0;
+            default:
+                return defaultHandling(message, wParam, lParam);
+        }
     } catch (...) {
-        self->reportTaskError(std::current_exception());
+        reportTaskError(std::current_exception());
         return 0;
     }
 }
 
-LRESULT Dispatcher::handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-        case kMsgRunPosted:
-            if (const auto task = takePostedTask()) (*task)();
-            return 0;
-        case WM_TIMER:
-            fireTimer(static_cast<TimerId>(wParam));
-            return 0;
-        default:
-            return ::DefWindowProcW(window, message, wParam, lParam);
+void Dispatcher::runNextPosted() {
+    Task task;
+    {
+        const std::lock_guard lock(_postedLock);
+        // A message that someone else posted finds nothing more to run than ours did.
+        if (_posted.empty()) return;
+        task = std::move(_posted.front().task);
+        _posted.pop_front();
     }
+    if (task) task();
 }
 
 void Dispatcher::fireTimer(TimerId id) {

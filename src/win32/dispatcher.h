@@ -2,25 +2,24 @@
 
 #include <windows.h>
 
-#include <deque>
+#include <cstdint>
 #include <exception>
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 #include "core/ports/scheduler.h"
-#include "win32/unique_handle.h"
+#include "win32/bound_window.h"
 
 namespace lumivo::win32 {
 
-// The UI loop as a Scheduler: each posted task waits in a queue of its own and is run by a
-// message to a message-only window, as each timer is. Every message loop dispatches those
-// messages, modal ones included (message boxes, dialogs), so work keeps flowing while a dialog
-// is up.
+// The UI loop as a Scheduler: posted tasks and timers travel as messages to a message-only
+// window. Every message loop dispatches them, modal ones included (message boxes, dialogs), so
+// work keeps flowing while a dialog is up.
 // Create it on the UI thread and call it there; only post() may be called from any thread.
-class Dispatcher final : public Scheduler {
+class Dispatcher final : public Scheduler, private BoundWindow {
 public:
     using ErrorHook = std::function<void(std::exception_ptr)>;
 
@@ -47,16 +46,22 @@ private:
         bool once;
     };
 
-    static LRESULT CALLBACK windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT handleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    struct PostedTask {
+        std::uint64_t number;
+        Task task;
+    };
+
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void runNextPosted();
     TimerId startTimer(std::chrono::milliseconds delay, Task task, bool once);
     void fireTimer(TimerId id);
     void reportTaskError(std::exception_ptr error) noexcept;
-    std::optional<Task> takePostedTask();
 
-    UniqueWindow _window;
-    std::mutex _postedGuard;
-    std::deque<Task> _posted;  // oldest first; the only state other threads touch
+    // Posted tasks wait here, not in the messages: a message says only that one is waiting, so
+    // nothing that another program posts to the window can make it run or free anything.
+    std::mutex _postedLock;
+    std::deque<PostedTask> _posted;
+    std::uint64_t _lastPostedNumber = 0;
     std::map<TimerId, Timer> _timers;
     TimerId _lastTimerId = 0;
 };

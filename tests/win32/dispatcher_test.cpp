@@ -122,6 +122,18 @@ TEST_F(DispatcherTest, DestructionFreesQueuedTasksAndTimers) {
     EXPECT_EQ(*token, 0) << "nothing of a destroyed dispatcher runs";
 }
 
+TEST_F(DispatcherTest, AMessageAnotherProgramPostsRunsAndFreesNothing) {
+    // Any process can post to a message-only window it finds by its class name.
+    const HWND window = ::FindWindowExW(HWND_MESSAGE, nullptr, L"LumivoDispatcher", nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(::PostMessageW(window, WM_APP + 1, 0x1234, 0x5678));
+    dispatcher.post([this] { ++runs; });
+
+    ASSERT_TRUE(pumpUntil([&] { return runs == 1; }));
+    pumpFor(50ms);
+    EXPECT_EQ(runs, 1) << "the stray message ran no task of its own and none twice";
+}
+
 TEST_F(DispatcherTest, ThrowingTasksReachTheErrorHookAndTheLoopGoesOn) {
     std::vector<std::string> errors;
     dispatcher.onTaskError = [&](std::exception_ptr error) {

@@ -1,14 +1,12 @@
 #include "ui/widgets/widget.h"
 
-#include <exception>
-#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "ui/brand.h"
+#include "ui/buffered_painting.h"
 #include "ui/dpi.h"
 #include "ui/painter.h"
-#include "win32/unhandled_error.h"
 #include "win32/window_class.h"
 
 namespace lumivo {
@@ -23,11 +21,6 @@ WORD withUiStateChange(WORD state, WPARAM change) {
         default:
             return state;
     }
-}
-
-Widget::~Widget() {
-    // The derived parts are gone: messages sent while the window is destroyed get default care.
-    if (_window) ::SetWindowLongPtrW(_window.get(), GWLP_USERDATA, 0);
 }
 
 void Widget::place(RECT bounds96, UINT dpi) {
@@ -54,7 +47,7 @@ void Widget::setDescription(const std::wstring& description) {
 
 WNDCLASSEXW Widget::describeClass(const wchar_t* name) {
     WNDCLASSEXW description{};
-    description.lpfnWndProc = &Widget::_windowProc;
+    description.lpfnWndProc = &BoundWindow::windowProc;
     description.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     description.lpszClassName = name;
     return description;
@@ -64,69 +57,29 @@ void Widget::createWindow(const win32::WindowClass& windowClass, HWND parent, in
                           DWORD exStyle) {
     _dpi = dpiOf(parent);
     _uiState = LOWORD(::SendMessageW(parent, WM_QUERYUISTATE, 0, 0));
-    const HWND window = ::CreateWindowExW(
-        exStyle, windowClass.name(), L"", style | WS_CHILD | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), windowClass.instance(), this);
-    if (!window) {
+    const bool created = createBoundWindow(
+        windowClass, {.exStyle = exStyle,
+                      .style = style | WS_CHILD | WS_CLIPSIBLINGS,
+                      .parent = parent,
+                      .menuOrId = reinterpret_cast<HMENU>(static_cast<INT_PTR>(id))});
+    if (!created) {
         throw std::runtime_error("Cannot create a control (" + std::to_string(::GetLastError()) +
                                  ")");
     }
 }
 
-LRESULT CALLBACK Widget::_windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* created = reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams;
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-        // Owned from here on, so that handlers of the creation messages see window().
-        static_cast<Widget*>(created)->_window.reset(window);
+LRESULT Widget::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_QUERYUISTATE) return _uiState;
+    if (message == WM_UPDATEUISTATE) _uiState = withUiStateChange(_uiState, wParam);
+    if (const auto painted =
+            paintMessage(window(), message, wParam, [this](HDC dc) { paint(dc); })) {
+        return *painted;
     }
-    auto* widget = reinterpret_cast<Widget*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!widget) return ::DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        // Destroyed with its parent: the handle is no longer ours to destroy.
-        ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        widget->_window.release();
-        return ::DefWindowProcW(window, message, wParam, lParam);
-    }
-    // Nothing thrown may unwind into the system's code that called us: what a control's
-    // callback lets escape (a page handler, a dialog action) is an unhandled error.
-    if (message == WM_QUERYUISTATE) return widget->_uiState;
-    if (message == WM_UPDATEUISTATE) {
-        widget->_uiState = withUiStateChange(widget->_uiState, wParam);
-    }
-    try {
-        if (const auto painted = widget->_paintMessage(message, wParam)) return *painted;
-        return widget->handleMessage(message, wParam, lParam);
-    } catch (...) {
-        win32::reportUnhandledError(std::current_exception());
-    }
-    return ::DefWindowProcW(window, message, wParam, lParam);
-}
-
-std::optional<LRESULT> Widget::_paintMessage(UINT message, WPARAM wParam) {
-    switch (message) {
-        case WM_ERASEBKGND:
-            return 1;  // paint() covers every pixel
-        case WM_PAINT: {
-            PaintScope scope(window());
-            BackBuffer buffer(scope.dc(), clientRect());
-            paint(buffer.dc());
-            return 0;
-        }
-        case WM_PRINTCLIENT:
-            paint(reinterpret_cast<HDC>(wParam));
-            return 0;
-        default:
-            return std::nullopt;
-    }
+    return handleMessage(message, wParam, lParam);
 }
 
 LRESULT Widget::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return defaultHandling(message, wParam, lParam);
-}
-
-LRESULT Widget::defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
-    return ::DefWindowProcW(_window.get(), message, wParam, lParam);
 }
 
 void Widget::paintParentBackground(HDC dc) const {

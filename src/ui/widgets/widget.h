@@ -2,10 +2,9 @@
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
 
-#include "win32/unique_handle.h"
+#include "win32/bound_window.h"
 
 namespace lumivo {
 
@@ -19,13 +18,8 @@ WORD withUiStateChange(WORD state, WPARAM change);
 
 // Base of the page's child-window controls: a real window (focus, tests and screen readers see
 // it) placed in 96-DPI units and scaled in exactly one place.
-class Widget {
+class Widget : public win32::BoundWindow {
 public:
-    virtual ~Widget();
-    Widget(const Widget&) = delete;
-    Widget& operator=(const Widget&) = delete;
-
-    HWND window() const { return _window.get(); }
     int id() const { return GetDlgCtrlID(_window.get()); }
 
     // Moves the control to bounds96 (logical pixels in its parent) at the parent's dpi.
@@ -38,7 +32,7 @@ public:
     const std::wstring& description() const { return _description; }
 
 protected:
-    Widget() = default;
+    Widget() : BoundWindow(AfterError::defaultHandling) {}
     UINT dpi() const { return _dpi; }
     RECT bounds96() const { return _bounds96; }
 
@@ -48,14 +42,13 @@ protected:
     // until the window or the object goes away. Throws when Windows refuses.
     void createWindow(const win32::WindowClass& windowClass, HWND parent, int id, DWORD style,
                       DWORD exStyle = 0);
-    // Messages of the control's window. Whatever it throws is caught at the window procedure.
-    // A handler may destroy this object (a callback can close a dialog): after such a call it
-    // must return without touching a member.
+    // Messages of the control's window, after its painting and UI state. Whatever it throws is
+    // caught at the window procedure. A handler may destroy this object (a callback can close a
+    // dialog): after such a call it must return without touching a member.
     virtual LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
     // Draws the whole control; called flicker-free through a back buffer for WM_PAINT, and
     // directly for WM_PRINTCLIENT (dialog barriers take pictures of the page that way).
     virtual void paint(HDC dc) = 0;
-    LRESULT defaultHandling(UINT message, WPARAM wParam, LPARAM lParam);
     // The window whose accessible object speaks for the control.
     virtual HWND accessibleWindow() const { return window(); }
 
@@ -74,11 +67,8 @@ protected:
     RECT clientRect() const;
     void invalidate() const;
 
-    win32::UniqueWindow _window;
-
 private:
-    static LRESULT CALLBACK _windowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    std::optional<LRESULT> _paintMessage(UINT message, WPARAM wParam);
+    LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) final;
 
     UINT _dpi = 96;
     RECT _bounds96{};

@@ -1,0 +1,46 @@
+#include "app/tray_controller.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "app/tray_icon.h"
+
+namespace lumivo {
+
+TrayController::TrayController(std::vector<TrayMenuItem> items) : _items(std::move(items)) {}
+
+TrayController::~TrayController() = default;
+
+void TrayController::showIcon(HWND owner, Scheduler& scheduler,
+                              const std::filesystem::path& image, const std::wstring& tooltip) {
+    try {
+        _icon = std::make_unique<TrayIcon>(owner, scheduler, image, tooltip);
+        _icon->onLeftButtonDown = [this] {
+            if (onIconPressed) onIconPressed();
+        };
+        _icon->onMenuItemClick = [this](const std::string& key) { choose(key); };
+        _icon->setMenu(TrayMenu(_items));
+    } catch (const std::exception& error) {
+        // The window and the hotkey work without the tray.
+        _icon.reset();
+        OutputDebugStringA(error.what());
+    }
+}
+
+void TrayController::removeIcon() { _icon.reset(); }
+
+bool TrayController::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    return _icon && _icon->handleMessage(message, wParam, lParam);
+}
+
+void TrayController::choose(const std::string& key) {
+    const auto item = std::find_if(_items.begin(), _items.end(), [&](const TrayMenuItem& candidate) {
+        return !candidate.isSeparator() && candidate.key == key;
+    });
+    // Copied: an action may end the program, and this controller with it.
+    if (item == _items.end() || !item->action) return;
+    const std::function<void()> action = item->action;
+    action();
+}
+
+}  // namespace lumivo

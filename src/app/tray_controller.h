@@ -1,0 +1,46 @@
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/tray_menu.h"
+#include "core/ports/scheduler.h"
+
+namespace lumivo {
+
+class TrayIcon;
+
+// The program's place in the notification area: the icon, and a menu whose items carry their
+// own actions. The items work before the icon is there and without it (the tray is optional).
+class TrayController {
+public:
+    explicit TrayController(std::vector<TrayMenuItem> items);
+    ~TrayController();
+    TrayController(const TrayController&) = delete;
+    TrayController& operator=(const TrayController&) = delete;
+
+    // Puts the icon in the notification area for `owner`, a top-level window that forwards its
+    // messages to handleMessage(). Without a picture there is no icon; the rest goes on.
+    void showIcon(HWND owner, Scheduler& scheduler, const std::filesystem::path& image,
+                  const std::wstring& tooltip);
+    void removeIcon();
+    // True when the message belonged to the tray and was consumed.
+    bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Runs the action of the item with this key; an unknown key does nothing.
+    void choose(const std::string& key);
+
+    // A left click on the icon.
+    std::function<void()> onIconPressed;
+
+private:
+    std::vector<TrayMenuItem> _items;
+    std::unique_ptr<TrayIcon> _icon;
+};
+
+}  // namespace lumivo
