@@ -105,6 +105,9 @@ private:
     const ThemeData& _theme() const;
     void _applyTheme(const ThemeData& theme);
     void _placeCentred();
+    void _refitToWorkArea();
+    // Centred in `around` (the window's rectangle), or in the work area without it.
+    void _fitToWorkArea(HMONITOR monitor, UINT dpi, std::optional<RECT> around);
     SIZE _outerSizeFor(UINT dpi) const;
     void _fitPageToClient();
 
@@ -136,6 +139,7 @@ private:
     std::function<void(const CommandReply&)> _onStartCommandDone;
     std::unique_ptr<SessionNotifications> _sessionNotifications;
     bool _hotkeyTakenNoticeShown = false;
+    SIZE _fittedSize{};  // the one size the window takes, once placed
     // Goes first: its WM_DESTROY lets the page and the tray go while they are still members.
     win32::UniqueWindow _window;
 };
