@@ -87,8 +87,12 @@ void HomePage::State::_initState() {
     _createControls();
     _enforceStartupPolicy();
     _fitNudgeFieldToPolicy();
+    // The line is the engine's as it says it: a silent end leaves the last one the page showed.
+    _listening.push_back(_service.statusChanged.connect([this](const std::string& status) {
+        _status = status;
+        rebuild();
+    }));
     _listening.push_back(_sessions.changed.connect([this] {
-        _status = _sessions.statusLine();
         // A session that ended while the history is open shows up in it at once.
         _syncHistory();
         rebuild();
