@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "app/config.h"
 #include "app/hotkey.h"
@@ -22,7 +23,6 @@
 #include "ui/dpi.h"
 #include "ui/home_page.h"
 #include "ui/logo_image.h"
-#include "ui/options/rules_dialog.h"
 
 namespace lumivo {
 
@@ -65,9 +65,9 @@ WNDCLASSEXW LumivoApp::_windowDescription(HBRUSH background) {
     return description;
 }
 
-LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions,
-                     LumivoService& service, Scheduler& scheduler,
-                     const UpdateEnvironment* updates, ManagedPolicies* policies)
+LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions, LumivoService& service,
+                     Scheduler& scheduler, PagePorts pagePorts, const UpdateEnvironment* updates,
+                     ManagedPolicies* policies)
     : _settings(settings),
       _sessions(sessions),
       _service(service),
@@ -80,9 +80,8 @@ LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions,
     _createWindow();
     const HWND window = _window.get();
     _page = std::make_unique<HomePage>(
-        window, settings, sessions, service, scheduler,
-        [window] { PostMessageW(window, kMsgQuit, 0, 0); },
-        updates, policies);
+        window, settings, sessions, service, scheduler, std::move(pagePorts),
+        [window] { PostMessageW(window, kMsgQuit, 0, 0); }, updates, policies);
     _processWatches = std::make_unique<SystemProcessWatches>();
     _commands = std::make_unique<CommandExecutor>(CommandExecutor::Services{
         sessions, settings, policies ? *policies : ManagedPolicies::none(), service.clock(),
@@ -304,10 +303,6 @@ LRESULT LumivoApp::onMessage(UINT message, WPARAM wp, LPARAM lp) {
     if (_tray.handleMessage(message, wp, lp)) return 0;
     if (_systemEvents) {
         if (const auto answered = _systemEvents->handleMessage(message, wp, lp)) return *answered;
-    }
-    if (message == rulesChangedMessage() && message != 0) {
-        _rulesLookAgain();
-        return 0;
     }
     if (message == showRunningInstanceMessage() && message != 0) {
         _showAndFocus();

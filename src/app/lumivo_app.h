@@ -15,6 +15,7 @@
 #include "core/app_command.h"
 #include "core/services/session_origin.h"
 #include "win32/bound_window.h"
+#include "ui/page/page_ports.h"
 #include "win32/unique_handle.h"
 #include "win32/window_class.h"
 
@@ -46,9 +47,10 @@ public:
     // app) the page checks for a newer release. With `policies` (which must outlive the app)
     // the organisation's policies apply, and are read again when Windows says they changed.
     // Sessions start and end through `sessions`; `service` is their engine, which hears of the
-    // system's events (lock, sleep) and the policies.
+    // system's events (lock, sleep) and the policies. The page reaches the rest through
+    // `pagePorts`.
     LumivoApp(SettingsService& settings, SessionController& sessions, LumivoService& service,
-              Scheduler& scheduler, const UpdateEnvironment* updates = nullptr,
+              Scheduler& scheduler, PagePorts pagePorts, const UpdateEnvironment* updates = nullptr,
               ManagedPolicies* policies = nullptr);
     ~LumivoApp() override;
     LumivoApp(const LumivoApp&) = delete;
@@ -97,7 +99,7 @@ public:
     void onTrayMenuItemClick(const std::string& item);
 
     // What the rules look at changed outside their own looks: the time of day or the time
-    // zone, a wake from sleep, or the rules themselves.
+    // zone, or a wake from sleep.
     std::function<void()> onRuleInputsChanged;
 
 private:

@@ -79,8 +79,11 @@ int runLumivo() {
     lumivo::win32::SystemRuleSensors ruleSensors;
     lumivo::AutomaticSessions rules(settings, sessions, dispatcher, clock, ruleSensors, policies);
 
-    const lumivo::SystemServices system(dispatcher);
-    lumivo::LumivoApp app(settings, sessions, service, dispatcher, &system.updates(), &policies);
+    lumivo::SystemServices system(dispatcher);
+    const lumivo::PagePorts pagePorts{lumivo::AnalyticsService::instance(), &system.sound(),
+                                      [] { return lumivo::win32::getPowerInfo().label; }};
+    lumivo::LumivoApp app(settings, sessions, service, dispatcher, pagePorts, &system.updates(),
+                          &policies);
     app.onRuleInputsChanged = [&rules] { rules.evaluateNow(); };
     app.onPoliciesChanged = [&] {
         allowCrashReporting();

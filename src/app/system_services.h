@@ -29,6 +29,8 @@ public:
 
     // What the page's update check and the in-place update work with.
     const UpdateEnvironment& updates() const { return _updates; }
+    // What plays the task timer's sound.
+    SoundService& sound() { return _sound; }
 
 private:
     win32::WinmmMci _mci;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ui/page/page_ports.h"
 #include "win32/unique_handle.h"
 
 namespace lumivo {
@@ -28,9 +29,10 @@ public:
     // has started; without, it never does. `policies` (none: nothing configured) must outlive
     // the page too; the page applies them as it opens. Sessions start and end through
     // `sessions`; `service` is their engine, whose task timer and notices the page shows.
+    // The history, the sound and the power line come through `ports`.
     HomePage(HWND parent, SettingsService& settings, SessionController& sessions,
-             LumivoService& service, Scheduler& scheduler, std::function<void()> onQuit,
-             const UpdateEnvironment* updates = nullptr,
+             LumivoService& service, Scheduler& scheduler, PagePorts ports,
+             std::function<void()> onQuit, const UpdateEnvironment* updates = nullptr,
              const ManagedPolicies* policies = nullptr);
     ~HomePage();
     HomePage(const HomePage&) = delete;

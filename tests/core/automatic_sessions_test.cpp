@@ -372,6 +372,25 @@ TEST_F(AutomaticSessionsTest, RulesTurnedOffEndTheirSessionAndTheWatching) {
     EXPECT_EQ(timers.activeTimers(), 0u);
 }
 
+// The rules hear of a saved change in the settings by themselves, once the save is over; a save
+// that leaves the rules as they were makes them look at nothing.
+TEST_F(AutomaticSessionsTest, ASavedRuleChangeIsLookedAtOnceTheSaveIsOver) {
+    rules.evaluateNow();
+    sensors.processes = {"obs64.exe"};
+    settingsRecord().taskMinutes = 40;
+    settings.changed.emit();  // what a save announces
+    timers.advance(0s);
+    EXPECT_EQ(sensors.processReads, 0) << "a change of no rule";
+
+    ruleSettings().appsEnabled = true;
+    ruleSettings().apps = {"obs64.exe"};
+    settings.changed.emit();
+    EXPECT_FALSE(engine.isOn()) << "looked at inside the save";
+    timers.advance(0s);
+    EXPECT_TRUE(engine.isOn());
+    EXPECT_EQ(engine.origin().reason, "while obs64.exe runs");
+}
+
 // The organisation's DisableRules: every rule off whatever the settings keep, and on again once
 // the policy is lifted.
 TEST_F(AutomaticSessionsTest, ThePolicyAgainstRulesEndsTheirSessionAndTheWatching) {

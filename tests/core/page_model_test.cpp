@@ -87,5 +87,52 @@ TEST(PageModel, TheBatteryPercentageIsOnlyForBatteryAutoOff) {
     }
 }
 
+TEST(PageModel, TheSoundControlsFollowTheTimerSoundAndTheSoundFile) {
+    const struct {
+        const char* name;
+        bool soundEnabled;
+        const char* soundFile;
+        bool playing;
+        bool clearEnabled, testEnabled;
+        const char* testLabel;
+    } cases[] = {
+        {"silent", false, "", false, false, false, "TEST"},
+        {"the beep", true, "", false, false, true, "TEST"},
+        {"a file, timer sound off", false, "C:\\song.mp3", false, true, true, "TEST"},
+        {"a file playing", true, "C:\\song.mp3", true, true, true, "STOP"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AppSettings settings;
+        settings.soundEnabled = c.soundEnabled;
+        settings.customSoundPath = c.soundFile;
+        PageInputs inputs{"OFF", "", ""};
+        inputs.soundPlaying = c.playing;
+        const PageModel model = pageModelOf(inputs, settings, {});
+        EXPECT_EQ(model.timerSound, c.soundEnabled);
+        EXPECT_EQ(model.soundFile, c.soundFile);
+        EXPECT_EQ(model.clearSoundEnabled, c.clearEnabled);
+        EXPECT_EQ(model.testSoundEnabled, c.testEnabled);
+        EXPECT_EQ(model.testSoundLabel, c.testLabel);
+    }
+}
+
+TEST(PageModel, AnUpdateIsOfferedUnlessTheOrganisationUpdates) {
+    const struct {
+        bool available;
+        RawPolicyValues policies;
+        bool offered;
+    } cases[] = {
+        {false, {}, false},
+        {true, {}, true},
+        {true, {{"DisableUpdates", dword(1)}}, false},
+    };
+    for (const auto& c : cases) {
+        PageInputs inputs{"OFF", "", ""};
+        inputs.updateAvailable = c.available;
+        EXPECT_EQ(pageModelOf(inputs, {}, machinePolicies(c.policies)).updateOffered, c.offered);
+    }
+}
+
 }  // namespace
 }  // namespace lumivo

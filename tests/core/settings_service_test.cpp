@@ -159,6 +159,24 @@ TEST_F(SettingsServiceTest, FailedSaveNamesTheFile) {
     EXPECT_TRUE(std::filesystem::is_directory(settingsFile()));
 }
 
+// Listeners hear of a change once it is on disk, and never of one that could not be saved.
+TEST_F(SettingsServiceTest, OnlyASavedChangeIsAnnounced) {
+    _service.load();
+    std::vector<bool> onDiskWhenHeard;
+    const Connection listening = _service.changed.connect([&] {
+        onDiskWhenHeard.push_back(readBytes(settingsFile()).find("\"task_minutes\": 7") !=
+                                  std::string::npos);
+    });
+    _service.settings.taskMinutes = 7;
+    _service.save();
+    EXPECT_EQ(onDiskWhenHeard, std::vector<bool>{true});
+
+    std::filesystem::remove(settingsFile());
+    std::filesystem::create_directories(settingsFile());
+    EXPECT_THROW(_service.save(), std::system_error);
+    EXPECT_EQ(onDiskWhenHeard.size(), 1u) << "a failed save announced a change";
+}
+
 TEST_F(SettingsServiceTest, DataFolderIsBelowTheUserProfile) {
     const auto folder = SettingsService::appDataDir();
     EXPECT_EQ(folder, _profile.folder() / "AppData" / "Roaming" / "Lumivo");

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/services/analytics_service.h"
+#include "support/system_page_ports.h"
 
 namespace lumivo::testing {
 
@@ -63,8 +64,8 @@ void PageFixture::TearDown() {
 
 void PageFixture::openPage(const UpdateEnvironment* updates) {
     page = std::make_unique<HomePage>(
-        host.get(), settings, *sessions, *engine, timers, [this] { ++quitRequests; }, updates,
-        &policies);
+        host.get(), settings, *sessions, *engine, timers, systemPagePorts(),
+        [this] { ++quitRequests; }, updates, &policies);
     page->setUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
     timers.runPosted();
     UpdateWindow(page->window());

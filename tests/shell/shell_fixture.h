@@ -10,10 +10,11 @@
 #include "app/tray_icon.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
-#include "core/session/session_controller.h"
 #include "core/services/settings_service.h"
+#include "core/session/session_controller.h"
 #include "support/recording_awake.h"
 #include "support/sleeping_clock.h"
+#include "support/system_page_ports.h"
 #include "support/temp_profile.h"
 #include "win32/dispatcher.h"
 #include "win32/message_pump.h"
@@ -62,7 +63,8 @@ protected:
     // Creates and shows the shell, then runs the loop until the tray icon and the hotkey are set
     // up after the first frame.
     void startShell() {
-        app = std::make_unique<LumivoApp>(settings, sessions, service, dispatcher);
+        app =
+            std::make_unique<LumivoApp>(settings, sessions, service, dispatcher, systemPagePorts());
         window = app->window();
         app->show();
         ASSERT_TRUE(win32::testing::pumpUntil([&] { return trayHasIcon(window); }));

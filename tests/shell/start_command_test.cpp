@@ -98,7 +98,7 @@ TEST_F(ShellTest, AFirstStartWatchesTheProcessItCheckedEvenIfItEndedMeanwhile) {
     // what the start kept of its check can still tell which process it was.
     watched.end();
 
-    app = std::make_unique<LumivoApp>(settings, sessions, service, dispatcher);
+    app = std::make_unique<LumivoApp>(settings, sessions, service, dispatcher, systemPagePorts());
     window = app->window();
     app->acceptCommands(dispatcher);
     std::optional<CommandReply> reply;

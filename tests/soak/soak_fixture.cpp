@@ -84,7 +84,7 @@ void SoakFixture::TearDown() {
 }
 
 void SoakFixture::startShell() {
-    app = std::make_unique<LumivoApp>(settings, sessions, service, timers);
+    app = std::make_unique<LumivoApp>(settings, sessions, service, timers, systemPagePorts());
     started = clock.now();
     _window = app->window();
     _powerButton = _control(page_ids::kPowerButton);

@@ -18,10 +18,11 @@
 
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
-#include "core/session/session_controller.h"
 #include "core/services/settings_service.h"
+#include "core/session/session_controller.h"
 #include "support/fake_awake.h"
 #include "support/file_bytes.h"
+#include "support/system_page_ports.h"
 #include "support/temp_profile.h"
 #include "ui/gdiplus_session.h"
 #include "ui/home_page.h"
@@ -40,6 +41,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::readBytes;
 using testing::siteOf;
+using testing::systemPagePorts;
 using win32::testing::pumpFor;
 using win32::testing::pumpUntil;
 
@@ -101,8 +103,8 @@ protected:
         environment.emplace(
             UpdateEnvironment{http, loop, sha256, launcher, installDir, pageWorkDir, siteOf(name)});
         page = std::make_unique<HomePage>(
-            host.get(), settings, *sessions, *engine, loop, [this] { ++quitRequests; },
-            &*environment);
+            host.get(), settings, *sessions, *engine, loop, systemPagePorts(),
+            [this] { ++quitRequests; }, &*environment);
         page->setUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
     }
 

@@ -41,6 +41,13 @@ PageModel pageModelOf(const PageInputs& inputs, const AppSettings& settings,
     model.startWithWindowsValue = forced.value_or(settings.startWithWindows);
     model.batteryAutoOff = settings.batteryAutoOffEnabled;
     model.batteryPercentEnabled = settings.batteryAutoOffEnabled;
+    const bool soundFile = !settings.customSoundPath.empty();
+    model.timerSound = settings.soundEnabled;
+    model.soundFile = settings.customSoundPath;
+    model.clearSoundEnabled = soundFile;
+    model.testSoundEnabled = settings.soundEnabled || soundFile;
+    model.testSoundLabel = inputs.soundPlaying ? "STOP" : "TEST";
+    model.updateOffered = inputs.updateAvailable && !policies.updatesDisabled();
     return model;
 }
 

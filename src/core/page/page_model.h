@@ -25,6 +25,8 @@ struct PageInputs {
     std::string status;     // the session's status line
     std::string powerLine;  // the power source, as the system names it
     std::string taskLine;   // the task timer's line
+    bool updateAvailable = false;  // the update check found a newer release
+    bool soundPlaying = false;     // the task timer's sound plays (a test or the timer's end)
 };
 
 // What the page shows: its lines, its power button, and which controls the organisation locks,
@@ -40,6 +42,13 @@ struct PageModel {
     bool startWithWindowsValue = false;  // the organisation's choice where it decides
     bool batteryAutoOff = false;
     bool batteryPercentEnabled = false;  // only while battery auto-off is on
+    // The task timer panel's sound controls.
+    bool timerSound = false;
+    std::string soundFile;           // the task timer's own sound; blank for the beep
+    bool clearSoundEnabled = false;  // there is a sound file to forget
+    bool testSoundEnabled = false;   // there is a sound to play: the beep or the file
+    std::string testSoundLabel;      // STOP while the sound plays, TEST otherwise
+    bool updateOffered = false;      // the footer's UPDATE, unless the organisation updates
 
     bool operator==(const PageModel&) const = default;
 };

@@ -32,13 +32,23 @@ AutomaticSessions::AutomaticSessions(const SettingsService& settings, SessionCon
       _clock(clock),
       _sensors(sensors),
       _policies(policies),
-      _endedConnection(sessions.ended.connect([this] { _sessionEnded(); })) {}
+      _rulesAsSaved(settings.settings.rules),
+      _endedConnection(sessions.ended.connect([this] { _sessionEnded(); })),
+      _settingsConnection(settings.changed.connect([this] { _settingsSaved(); })) {}
 
 void AutomaticSessions::evaluateNow() {
     _next.reset();
     _untilPrograms = milliseconds::zero();
     _untilActivity = milliseconds::zero();
     _look(milliseconds::zero());
+}
+
+void AutomaticSessions::_settingsSaved() {
+    if (_settings.settings.rules == _rulesAsSaved) return;
+    _rulesAsSaved = _settings.settings.rules;
+    // Not from inside the save: whoever saved finishes first, as when a control changed a rule.
+    _next = ScheduledTimer(_scheduler,
+                           _scheduler.after(milliseconds::zero(), [this] { evaluateNow(); }));
 }
 
 void AutomaticSessions::_sessionEnded() {

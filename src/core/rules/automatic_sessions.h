@@ -36,8 +36,9 @@ public:
     AutomaticSessions(const AutomaticSessions&) = delete;
     AutomaticSessions& operator=(const AutomaticSessions&) = delete;
 
-    // Evaluates the rules now and plans the next look. Call it after the rules or the policies
-    // changed, after the time of day changed, after the PC woke up, and after an unlock.
+    // Evaluates the rules now and plans the next look. Call it after the policies changed,
+    // after the time of day changed, after the PC woke up, and after an unlock. A change of the
+    // rules in the settings needs no call: the rules hear of it as it is saved.
     void evaluateNow();
 
 private:
@@ -58,6 +59,9 @@ private:
     // hold.
     void _sessionEnded();
     bool _lockEndsSessions() const;
+    // The settings were saved: when the rules in them changed, they are looked at again once
+    // the change that saved them is over.
+    void _settingsSaved();
 
     const SettingsService& _settings;
     SessionController& _sessions;
@@ -72,8 +76,10 @@ private:
     std::chrono::milliseconds _untilActivity{0};
     RuleMemory _memory;
     ScheduledTimer _next;
+    RuleSettings _rulesAsSaved;  // the rules in the settings at the latest save
     bool _ending = false;
     Connection _endedConnection;
+    Connection _settingsConnection;
 };
 
 }  // namespace lumivo

@@ -64,6 +64,7 @@ void SettingsService::save() {
     if (!_file) throw std::logic_error("SettingsService::save() called before load()");
     createFolder(_file->parent_path(), "settings folder");
     writeFileAtomically(*_file, encodeJsonText(settings.toJson()));
+    changed.emit();
 }
 
 }  // namespace lumivo

@@ -4,12 +4,13 @@
 #include <optional>
 
 #include "core/services/app_settings.h"
+#include "core/signal.h"
 
 namespace lumivo {
 
 // Owns the settings record and its file "settings.json" in the per-user data folder, and finds
 // (and creates) that folder for the whole program. Every caller changes fields of `settings` in
-// place and then calls save().
+// place and then calls save(), which tells everyone listening to `changed`.
 class SettingsService {
 public:
     SettingsService() = default;
@@ -22,9 +23,14 @@ public:
     // Throws when the data folder cannot be found or created, or a needed save fails.
     void load();
 
-    // Writes `settings` to the file, atomically. Throws std::logic_error before load(), and
-    // std::system_error naming the file or folder when it cannot be written.
+    // Writes `settings` to the file, atomically, and then emits `changed`. Throws
+    // std::logic_error before load(), and std::system_error naming the file or folder when it
+    // cannot be written; a failed save announces nothing.
     void save();
+
+    // The settings were changed and saved. Listening changes no setting, so it needs no more
+    // than a const service.
+    mutable Signal<> changed;
 
     // The per-user data folder: USERPROFILE\AppData\Roaming\Lumivo, or the same three names below
     // the platform's application-support folder when USERPROFILE is not set. Created with its

@@ -10,11 +10,6 @@
 
 namespace lumivo {
 
-UINT rulesChangedMessage() {
-    static const UINT message = RegisterWindowMessageW(L"LumivoRulesChanged");
-    return message;
-}
-
 RulesDialog::RulesDialog(DialogStack& dialogs, RuleSettings& rules, std::function<bool()> save,
                          const ManagedPolicies& policies)
     : _dialogs(dialogs), _rules(rules), _save(std::move(save)), _policies(policies) {}
@@ -25,10 +20,7 @@ void RulesDialog::open() {
     spec.title = L"Rules";
     const bool managed = _policies.effective().rulesDisabled();
     spec.content = [this, managed](HWND dialog) {
-        const HWND program = GetAncestor(dialog, GA_ROOT);
-        std::vector<FormSection> sections = ruleSections(
-            dialog,
-            {_rules, _save, [program] { PostMessageW(program, rulesChangedMessage(), 0, 0); }});
+        std::vector<FormSection> sections = ruleSections(dialog, {_rules, _save});
         if (managed) {
             for (FormSection& section : sections) {
                 for (const auto& row : section.rows) {

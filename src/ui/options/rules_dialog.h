@@ -11,8 +11,7 @@ struct RuleSettings;
 class ManagedPolicies;
 
 // The Rules dialog, opened from Options: the schedule, the programs, activity and "Only on AC
-// power". Every change is saved at once; after each saved change the program's window hears
-// rulesChangedMessage(), so that the rules are read again without waiting for their next look.
+// power". Every change is saved at once, and the rules hear of it from the settings.
 // While the organisation's policies turn the rules off, every control is locked.
 class RulesDialog {
 public:
@@ -32,8 +31,5 @@ private:
     const ManagedPolicies& _policies;
     std::optional<DialogId> _openId;
 };
-
-// Posted to the top-level window after a rule change was saved.
-UINT rulesChangedMessage();
 
 }  // namespace lumivo

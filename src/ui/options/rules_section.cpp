@@ -30,11 +30,7 @@ void change(RulesSectionServices& services, Value RuleSettings::*field, Value va
     const Value before = rules.*field;
     if (value == before) return;
     rules.*field = std::move(value);
-    if (!services.save()) {
-        rules.*field = before;
-        return;
-    }
-    if (services.rulesChanged) services.rulesChanged();
+    if (!services.save()) rules.*field = before;
 }
 
 std::optional<std::int64_t> typedNumber(const std::wstring& typed, std::int64_t max) {

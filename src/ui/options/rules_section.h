@@ -29,8 +29,6 @@ struct RulesSectionServices {
     RuleSettings& rules;
     // Saves the settings; tells the user and returns false when they cannot be saved.
     std::function<bool()> save;
-    // Called after a change was saved, so that the rules are read again at once.
-    std::function<void()> rulesChanged;
 };
 
 // The rules as sections of an options form: the schedule (on/off, days, from, to), programs

@@ -4,7 +4,7 @@
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "ui/home_page_ids.h"
-#include "ui/home_page_state.h"
+#include "ui/page/home_page_state.h"
 
 namespace lumivo {
 
@@ -15,9 +15,8 @@ const LocalCalendar& userCalendar() {
     return calendar;
 }
 
-HistorySummary currentSummary(const LumivoService& service) {
-    return summarizeHistory(AnalyticsService::instance().sessions, service.clock().now(),
-                            userCalendar());
+HistorySummary currentSummary(const AnalyticsService& history, const LumivoService& service) {
+    return summarizeHistory(history.sessions, service.clock().now(), userCalendar());
 }
 
 }  // namespace
@@ -25,12 +24,13 @@ HistorySummary currentSummary(const LumivoService& service) {
 void HomePage::State::openHistory() {
     if (!_mounted()) return;
     if (!_history) _history = std::make_unique<HistoryView>(_window.get(), page_ids::kHistoryView);
-    _history->open(currentSummary(_service), userCalendar());
+    _history->open(currentSummary(_ports.history, _service), userCalendar());
 }
 
 void HomePage::State::_syncHistory() {
     // A session that ends while the history is open shows up in it at once.
-    if (_history && _history->isOpen()) _history->update(currentSummary(_service), userCalendar());
+    if (_history && _history->isOpen())
+        _history->update(currentSummary(_ports.history, _service), userCalendar());
 }
 
 HWND HomePage::State::_modalTop() const {

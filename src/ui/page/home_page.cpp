@@ -1,28 +1,24 @@
 #include "ui/home_page.h"
 
 #include <exception>
+#include <stdexcept>
 
 #include "core/page/page_model.h"
 #include "core/page_fields.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
-#include "core/session/session_controller.h"
 #include "core/services/sound_service.h"
+#include "core/session/session_controller.h"
 #include "core/site_links.h"
-#include "ui/home_page_state.h"
 #include "ui/onboarding_dialog.h"
+#include "ui/page/home_page_state.h"
 #include "ui/palette.h"
 #include "win32/url_launcher.h"
 #include "win32/wide_text.h"
-#include "win32/win32_awake.h"
 
 namespace lumivo {
 
 namespace {
-
-std::string currentPowerLine() { return win32::getPowerInfo().label; }
-
-std::string fieldText(const NumField& field) { return win32::narrow(field.text()); }
 
 BOOL CALLBACK sendUiStateChange(HWND window, LPARAM change) {
     SendMessageW(window, WM_UPDATEUISTATE, static_cast<WPARAM>(change), 0);
@@ -32,13 +28,15 @@ BOOL CALLBACK sendUiStateChange(HWND window, LPARAM change) {
 }  // namespace
 
 HomePage::State::State(HWND parent, SettingsService& settings, SessionController& sessions,
-                       LumivoService& service, Scheduler& scheduler, std::function<void()> onQuit,
-                       const UpdateEnvironment* updates, const ManagedPolicies& policies)
+                       LumivoService& service, Scheduler& scheduler, PagePorts ports,
+                       std::function<void()> onQuit, const UpdateEnvironment* updates,
+                       const ManagedPolicies& policies)
     : openUrl(win32::openInBrowser),
       _settings(settings),
       _sessions(sessions),
       _service(service),
       _scheduler(scheduler),
+      _ports(std::move(ports)),
       _onQuit(std::move(onQuit)),
       _updates(updates),
       _policies(policies) {
@@ -67,7 +65,7 @@ HomePage::State::~State() {
     } catch (...) {
         // Going away: nobody is left to tell.
     }
-    if (SoundService* sound = SoundService::installed()) {
+    if (SoundService* sound = _ports.sound) {
         try {
             sound->stop();
         } catch (...) {
@@ -79,8 +77,13 @@ HomePage::State::~State() {
 
 AppSettings& HomePage::State::_s() { return _settings.settings; }
 
+SoundService& HomePage::State::_sound() {
+    if (!_ports.sound) throw std::logic_error("The page has no sound player");
+    return *_ports.sound;
+}
+
 void HomePage::State::_initState() {
-    _power = currentPowerLine();
+    _power = _ports.powerLine();
     _createControls();
     _bringRunValueInLine(true);
     _fitNudgeFieldToPolicy();
@@ -116,16 +119,16 @@ std::function<void()> HomePage::State::_whileMounted(std::function<void()> actio
 }
 
 void HomePage::State::_startupSequence() {
-    if (!_s().customSoundPath.empty()) SoundService::instance().preload(_s().customSoundPath);
+    if (!_s().customSoundPath.empty()) _sound().preload(_s().customSoundPath);
     if (_s().onboardingSeen) {
         _checkForUpdates();
         return;
     }
     showOnboardingDialog(*_dialogs, openUrl, _whileMounted([this] {
-                             _s().onboardingSeen = true;
-                             _saveSettings();
-                             _checkForUpdates();
-                         }));
+        _s().onboardingSeen = true;
+        _saveSettings();
+        _checkForUpdates();
+    }));
 }
 
 void HomePage::State::_tick() {
@@ -145,7 +148,7 @@ void HomePage::State::refresh() {
     // Before the window shows (the shell refreshes the page as it is about to appear).
     _keepTicking();
     const auto remaining = _service.taskRemainingHms();
-    _power = currentPowerLine();
+    _power = _ports.powerLine();
     if (_service.isOn()) _status = _service.buildStatus();
     if (remaining) _taskStatus = "TASK  " + *remaining;
     _syncHistory();
@@ -153,8 +156,9 @@ void HomePage::State::refresh() {
 }
 
 void HomePage::State::_togglePower() {
-    const std::int64_t autoOff = autoOffMinutesFrom(fieldText(*_autoOff));
-    _s().intervalSeconds = nudgeSecondsFrom(fieldText(*_nudge), _policy().nudgeIntervalRange());
+    const std::int64_t autoOff = autoOffMinutesFrom(win32::narrow(_controls->autoOffText()));
+    _s().intervalSeconds =
+        nudgeSecondsFrom(win32::narrow(_controls->nudgeText()), _policy().nudgeIntervalRange());
     _fitNudgeFieldToPolicy();
     _s().timedMinutes = autoOff;
     if (!_saveSettings()) return;
@@ -175,14 +179,14 @@ bool HomePage::State::_saveSettings() {
 
 void HomePage::State::rebuild() {
     if (!_mounted()) return;
-    _model = pageModelOf({_status, _power, _taskStatus}, _s(), _policy());
-    _syncStatusBox();
-    _syncPowerButton();
-    _batteryAutoOff->setValue(_model.batteryAutoOff);
-    _batteryPct->setEnabled(_model.batteryPercentEnabled);
-    _syncManagedControls();
-    _syncTaskTimerPanel();
-    _syncUpdateButton();
+    PageInputs inputs{_status, _power, _taskStatus};
+    inputs.updateAvailable = _availableUpdate.has_value();
+    inputs.soundPlaying = _ports.sound && _ports.sound->isPlaying();
+    _model = pageModelOf(inputs, _s(), _policy());
+    _statusSection->sync(_model);
+    _controls->sync(_model, [this] { focusFirstControl(); });
+    _taskTimer->sync(_model, _dpi());
+    _footer->sync(_model);
     InvalidateRect(_window.get(), nullptr, FALSE);
     // The barrier shows a picture of the page; keep it current so the lines move behind it.
     if (_dialogs->size() > 0) _dialogs->relayout();
@@ -212,9 +216,9 @@ void HomePage::State::updateUiState(WPARAM change) {
 }
 
 void HomePage::State::focusFirstControl() {
-    if (!_powerButton) return;  // still being created
+    if (!_statusSection) return;  // still being created
     const HWND top = _modalTop();
-    SetFocus(top ? top : _powerButton->window());
+    SetFocus(top ? top : _statusSection->powerButton());
 }
 
 void HomePage::State::onSystemColorsChanged() {
@@ -226,10 +230,11 @@ void HomePage::State::onSystemColorsChanged() {
 }
 
 HomePage::HomePage(HWND parent, SettingsService& settings, SessionController& sessions,
-                   LumivoService& service, Scheduler& scheduler, std::function<void()> onQuit,
-                   const UpdateEnvironment* updates, const ManagedPolicies* policies)
+                   LumivoService& service, Scheduler& scheduler, PagePorts ports,
+                   std::function<void()> onQuit, const UpdateEnvironment* updates,
+                   const ManagedPolicies* policies)
     : _state(std::make_unique<State>(parent, settings, sessions, service, scheduler,
-                                     std::move(onQuit), updates,
+                                     std::move(ports), std::move(onQuit), updates,
                                      policies ? *policies : ManagedPolicies::none())) {}
 
 HomePage::~HomePage() = default;

@@ -2,7 +2,6 @@
 
 // The page's state and handlers; private to the page's own source files.
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,18 +12,17 @@
 #include "core/ports/file_dialog.h"
 #include "core/ports/scheduler.h"
 #include "core/services/app_settings.h"
-#include "core/signal.h"
 #include "core/services/update_service.h"
+#include "core/signal.h"
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/history/history_view.h"
 #include "ui/home_page.h"
-#include "ui/home_page_layout.h"
 #include "ui/logo_image.h"
 #include "ui/options/options_dialog.h"
-#include "ui/widgets/flat_button.h"
-#include "ui/widgets/num_field.h"
-#include "ui/widgets/pill_toggle.h"
-#include "ui/widgets/text_label.h"
+#include "ui/page/controls_panel.h"
+#include "ui/page/page_footer.h"
+#include "ui/page/status_section.h"
+#include "ui/page/task_timer_panel.h"
 #include "win32/bound_window.h"
 #include "win32/startup_service.h"
 
@@ -35,8 +33,9 @@ class Painter;
 class HomePage::State : public win32::BoundWindow {
 public:
     State(HWND parent, SettingsService& settings, SessionController& sessions,
-          LumivoService& service, Scheduler& scheduler, std::function<void()> onQuit,
-          const UpdateEnvironment* updates, const ManagedPolicies& policies);
+          LumivoService& service, Scheduler& scheduler, PagePorts ports,
+          std::function<void()> onQuit, const UpdateEnvironment* updates,
+          const ManagedPolicies& policies);
     ~State() override;
     State(const State&) = delete;
     State& operator=(const State&) = delete;
@@ -68,16 +67,11 @@ private:
     // Window and view (home_page_view.cpp).
     void _createWindow(HWND parent);
     LRESULT onMessage(UINT message, WPARAM wp, LPARAM lp) override;
+    // The panels, created in reading order, which is the order Tab walks them in.
     void _createControls();
     void _layoutControls();
     void _paint(HDC dc);
     void _paintHeader(Painter& painter);
-    void _paintStatusBox(Painter& painter);
-    void _panel(Painter& painter, RECT bounds, const wchar_t* caption);
-    void _paintControlsLabels(Painter& painter);
-    void _bottomSection(Painter& painter);
-    void _syncPowerButton();
-    void _syncStatusBox();
     UINT _dpi() const;
 
     // Life of the page (home_page.cpp).
@@ -92,8 +86,7 @@ private:
     bool _mounted() const { return static_cast<bool>(_window); }
     std::function<void()> _whileMounted(std::function<void()> action);
 
-    // Controls panel (controls_panel.cpp).
-    void _createControlsPanel();
+    // What the controls panel's switches and fields do (home_page_controls.cpp).
     void _onBatteryToggle(bool value);
     void _storeControlFields();
     void _saveControlFields();
@@ -106,28 +99,14 @@ private:
     const EffectivePolicies& _policy() const { return _policies.effective(); }
     void _bringRunValueInLine(bool atStart = false);
     void _fitNudgeFieldToPolicy();
-    void _syncManagedControls();
-    void _manage(Widget& control, int row, const ManagedControl& managed);
 
-    // Task timer panel (task_timer_panel.cpp).
-    // The look of a small panel button; its size is the layout's.
-    struct MiniBtn {
-        bool accent = false;
-        bool filled = false;
-        bool muted = false;
-    };
-    std::unique_ptr<FlatButton> _miniBtn(int id, const wchar_t* label, const MiniBtn& options);
-    void _createTaskTimerPanel();
-    void _layoutTaskTimerPanel();
-    void _paintTaskTimerPanel(Painter& painter);
-    void _syncTaskTimerPanel();
+    // What the task timer panel's controls do (home_page_task.cpp).
     void _startTask();
     void _stopTask();
     void _onTimerSound(bool value);
     void _pickMusic();
     void _clearMusic();
     void _testSound();
-    bool _canTestSound();
 
     // Notices (page_notices.cpp).
     void _onStillOn();
@@ -145,14 +124,16 @@ private:
     void _checkForUpdates();
     void _promptUpdate(const UpdateInfo& info);
     void _installUpdate(const UpdateInfo& info);
-    void _syncUpdateButton();
 
     AppSettings& _s();
+    // The sound player; throws std::logic_error for a page given none.
+    SoundService& _sound();
 
     SettingsService& _settings;
     SessionController& _sessions;
     LumivoService& _service;
     Scheduler& _scheduler;
+    PagePorts _ports;
     std::function<void()> _onQuit;
     const UpdateEnvironment* _updates;
     const ManagedPolicies& _policies;
@@ -162,37 +143,14 @@ private:
     std::unique_ptr<DialogStack> _dialogs;
     std::unique_ptr<OptionsDialog> _options;
     WORD _uiState = UISF_HIDEFOCUS;  // focus cues show once the keyboard is used
-    std::unique_ptr<TextLabel> _powerText;
-    std::unique_ptr<TextLabel> _statusText;
-    std::unique_ptr<FlatButton> _powerButton;
-    std::unique_ptr<NumField> _nudge;
-    std::unique_ptr<NumField> _autoOff;
-    std::unique_ptr<PillToggle> _startWithWindows;
+    std::unique_ptr<StatusSection> _statusSection;
+    std::unique_ptr<ControlsPanel> _controls;
+    std::unique_ptr<TaskTimerPanel> _taskTimer;
+    std::unique_ptr<PageFooter> _footer;
     win32::StartupService _startup;
     bool _startupForced = false;  // the Run value is the organisation's, not the setting's
-    std::unique_ptr<PillToggle> _batteryAutoOff;
-    std::unique_ptr<NumField> _batteryPct;
-    std::unique_ptr<NumField> _stillOnHrs;
-    std::unique_ptr<TextLabel> _taskText;
-    std::unique_ptr<NumField> _taskMins;
-    std::unique_ptr<PillToggle> _timerSound;
-    std::unique_ptr<FlatButton> _musicButton;
-    std::unique_ptr<FlatButton> _clearSoundButton;
-    std::unique_ptr<FlatButton> _testSoundButton;
-    std::unique_ptr<FlatButton> _startTaskButton;
-    std::unique_ptr<FlatButton> _stopTaskButton;
-    bool _taskTimerLaidOutWithSoundFile = false;
     std::unique_ptr<FileDialog> _systemFileDialog;
-    FileDialog* _fileDialog = nullptr;  // the system's, or a test's
-    // The small "Managed by your organization" line under each controls-panel row's label;
-    // blank where the organisation has no say.
-    std::array<std::wstring, page_layout::kControlsRows> _managedNotes;
-    std::unique_ptr<FlatButton> _quitButton;
-    std::unique_ptr<FlatButton> _optionsButton;
-    std::unique_ptr<FlatButton> _privacyButton;
-    std::unique_ptr<FlatButton> _termsButton;
-    std::unique_ptr<FlatButton> _updateButton;
-    std::unique_ptr<FlatButton> _historyButton;
+    FileDialog* _fileDialog = nullptr;           // the system's, or a test's
     std::unique_ptr<HistoryView> _history;       // made when first opened
     std::optional<UpdateInfo> _availableUpdate;  // a newer release that the check found
     std::unique_ptr<UpdateService> _updateCheck;

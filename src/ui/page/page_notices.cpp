@@ -4,7 +4,7 @@
 
 #include "core/services/settings_service.h"
 #include "core/services/sound_service.h"
-#include "ui/home_page_state.h"
+#include "ui/page/home_page_state.h"
 
 namespace lumivo {
 
@@ -39,7 +39,7 @@ void HomePage::State::_onTaskDone() {
         return;
     }
     // Done once the sound has started (or the beep has sounded), not when it ends.
-    SoundService::instance().playTaskDone(_s().customSoundPath, showNotice);
+    _sound().playTaskDone(_s().customSoundPath, showNotice);
 }
 
 void HomePage::State::_showTaskDoneNotice() {
@@ -49,9 +49,8 @@ void HomePage::State::_showTaskDoneNotice() {
     spec.body = L"Task timer finished.";
     spec.bodyStyle = Brand::mono(12);
     spec.actions.push_back(DialogAction{
-        L"OK", Brand::mono(12, Brand::accent), [this, id] {
-            SoundService::instance().stop(_whileMounted([this, id] { _dialogs->close(*id); }));
-        }});
+        L"OK", Brand::mono(12, Brand::accent),
+        [this, id] { _sound().stop(_whileMounted([this, id] { _dialogs->close(*id); })); }});
     *id = _dialogs->open(std::move(spec));
 }
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/home_page_state.h"
+#include "ui/page/home_page_state.h"
 #include "ui/update_flow.h"
 #include "win32/sentry_bootstrap.h"
 #include "win32/winget_installs.h"
@@ -81,11 +81,6 @@ void HomePage::State::_installUpdate(const UpdateInfo& info) {
         rebuild();
         _onQuit();
     });
-}
-
-void HomePage::State::_syncUpdateButton() {
-    const bool offered = _availableUpdate && !_policy().updatesDisabled();
-    ::ShowWindow(_updateButton->window(), offered ? SW_SHOWNA : SW_HIDE);
 }
 
 }  // namespace lumivo

@@ -4,23 +4,11 @@
 #include <exception>
 #include <string>
 
-#include "core/page_fields.h"
-#include "ui/home_page_state.h"
+#include "ui/page/home_page_state.h"
 #include "win32/sentry_bootstrap.h"
 #include "win32/wide_text.h"
 
 namespace lumivo {
-
-namespace {
-
-enum ControlsRow { kNudgeRow = 0, kAutoOffRow = 1, kStartWithWindowsRow = 2 };
-
-bool holdsFocus(const Widget& control) {
-    const HWND focus = ::GetFocus();
-    return focus && (focus == control.window() || ::IsChild(control.window(), focus));
-}
-
-}  // namespace
 
 void HomePage::State::applyPolicies() {
     if (!_mounted()) return;
@@ -48,29 +36,8 @@ void HomePage::State::_bringRunValueInLine(bool atStart) {
     }
 }
 
-// A field left outside the organisation's range shows the value that is used.
 void HomePage::State::_fitNudgeFieldToPolicy() {
-    if (!_policy().nudgeIntervalNarrowed()) return;
-    const std::wstring used = std::to_wstring(
-        nudgeSecondsFrom(win32::narrow(_nudge->text()), _policy().nudgeIntervalRange()));
-    if (_nudge->text() != used) _nudge->setText(used);
-}
-
-void HomePage::State::_syncManagedControls() {
-    _manage(*_nudge, kNudgeRow, _model.nudge);
-    _manage(*_autoOff, kAutoOffRow, _model.autoOff);
-    _startWithWindows->setValue(_model.startWithWindowsValue);
-    _manage(*_startWithWindows, kStartWithWindowsRow, _model.startWithWindows);
-}
-
-void HomePage::State::_manage(Widget& control, int row, const ManagedControl& managed) {
-    const bool hadFocus = managed.locked && holdsFocus(control);
-    control.setEnabled(!managed.locked);
-    // A control locked under the keyboard's focus would leave the keyboard nowhere.
-    if (hadFocus) focusFirstControl();
-    const std::wstring note = win32::widen(managed.note);
-    control.setDescription(note);
-    _managedNotes[static_cast<std::size_t>(row)] = note;
+    if (_policy().nudgeIntervalNarrowed()) _controls->fitNudgeField(_policy().nudgeIntervalRange());
 }
 
 }  // namespace lumivo

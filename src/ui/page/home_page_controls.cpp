@@ -1,0 +1,50 @@
+// What the controls panel's switches and fields change: battery auto-off, start with Windows
+// (the Run value), and the fields kept as the page goes.
+#include <string>
+
+#include "core/services/settings_service.h"
+#include "ui/page/home_page_state.h"
+#include "win32/startup_service.h"
+#include "win32/wide_text.h"
+
+namespace lumivo {
+
+void HomePage::State::_onBatteryToggle(bool value) {
+    // Stays in memory even when the save fails: the engine uses it at once.
+    _s().batteryAutoOffEnabled = value;
+    _storeControlFields();
+    if (!_saveSettings()) return;
+    rebuild();
+}
+
+void HomePage::State::_storeControlFields() { _controls->storeFields(_s()); }
+
+void HomePage::State::_saveControlFields() {
+    _storeControlFields();
+    _settings.save();
+}
+
+void HomePage::State::_onStartup(bool value) {
+    if (_policy().startWithWindows) return;  // the organisation's to decide
+    if (!_writeRunValue(value, _s().startHidden)) return;
+    _s().startWithWindows = value;
+    if (!_saveSettings()) return;
+    rebuild();
+}
+
+bool HomePage::State::_writeRunValue(bool startWithWindows, bool startHidden) {
+    try {
+        _startup.setEnabled(startWithWindows, startHidden);
+        return true;
+    } catch (const std::runtime_error& error) {
+        // The registry's refusals read as a state error, as users of earlier versions saw.
+        _showNotice(L"Bad state: " + win32::widen(error.what()));
+        return false;
+    }
+}
+
+void HomePage::setStartupService(const win32::StartupService& startup) {
+    _state->useStartupService(startup);
+}
+
+}  // namespace lumivo

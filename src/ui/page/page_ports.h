@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace lumivo {
+
+class AnalyticsService;
+class SoundService;
+
+// What the page reaches beyond the engine and the settings; each must outlive the page.
+struct PagePorts {
+    // The finished sessions that the history view sums up.
+    AnalyticsService& history;
+    // Plays, tests and imports the task timer's sound; none in tests of other parts, whose page
+    // must then never be asked for a sound.
+    SoundService* sound = nullptr;
+    // The power source as the page's power line shows it, read as the page is rebuilt.
+    std::function<std::string()> powerLine;
+};
+
+}  // namespace lumivo

@@ -1,0 +1,56 @@
+#include "ui/page/status_section.h"
+
+#include <utility>
+
+#include "core/page/page_model.h"
+#include "ui/brand.h"
+#include "ui/home_page_ids.h"
+#include "ui/home_page_layout.h"
+#include "ui/painter.h"
+#include "win32/wide_text.h"
+
+namespace lumivo {
+
+namespace layout = page_layout;
+
+namespace {
+
+// A line of the status box, on its inset background.
+std::unique_ptr<TextLabel> statusBoxLine(HWND page, const TextStyle& style) {
+    return std::make_unique<TextLabel>(
+        TextLabel::CreateArgs{page, 0, L"", style, Brand::panelInset});
+}
+
+}  // namespace
+
+StatusSection::StatusSection(HWND page, std::function<void()> onToggle)
+    // The status box comes before the button that changes it.
+    : _powerText(statusBoxLine(page, Brand::mono(8, Brand::green))),
+      _statusText(statusBoxLine(page, Brand::mono(12))),
+      _powerButton(std::make_unique<FlatButton>(
+          FlatButton::CreateArgs{page, page_ids::kPowerButton, L"TURN ON", {}})) {
+    _powerButton->onClick = std::move(onToggle);
+}
+
+void StatusSection::layout(UINT dpi) {
+    _powerText->place(layout::kPowerLine, dpi);
+    _statusText->place(layout::kStatusLine, dpi);
+    _powerButton->place(layout::kPowerButton, dpi);
+}
+
+void StatusSection::paint(Painter& painter) const {
+    painter.fill(layout::kStatusBox, Brand::panelInset);
+    painter.frame(layout::kStatusBox, Brand::border);
+}
+
+void StatusSection::sync(const PageModel& model) {
+    _powerText->setText(win32::widen(model.powerLine));
+    _statusText->setText(win32::widen(model.status));
+    _statusText->setStyle(Brand::mono(12, model.on ? Brand::green : Brand::muted, Brand::bold));
+    _powerButton->setLabel(model.on ? L"TURN OFF" : L"TURN ON");
+    _powerButton->setLook(
+        ButtonLook{model.on ? Brand::danger : Brand::accent, std::nullopt,
+                   Brand::mono(11, model.on ? Brand::onDanger : Brand::onAccent, Brand::bold)});
+}
+
+}  // namespace lumivo
