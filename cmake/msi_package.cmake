@@ -93,9 +93,7 @@ function(_msi_run_value_parts scope searchVar componentsVar refsVar)
         "          <Component Id=\"RunValue\" Guid=\"${runGuid}\" Win64=\"yes\">\n"
         "            <RegistryValue Root=\"HKCU\" Key=\"${_lumivoRunKey}\" Name=\"Lumivo\" Type=\"string\" Value=\"[LUMIVORUNVALUE]\"/>\n"
         "          </Component>\n"
-        "          <Component Id=\"NoRunValue\" Guid=\"${noRunGuid}\" Win64=\"yes\">\n"
-        "            <CreateFolder/>\n"
-        "          </Component>\n" PARENT_SCOPE)
+        "          <Component Id=\"NoRunValue\" Guid=\"${noRunGuid}\" Win64=\"yes\"/>\n" PARENT_SCOPE)
     set(${refsVar} ${${refsVar}} RunValue NoRunValue PARENT_SCOPE)
 endfunction()
 

@@ -33,14 +33,15 @@ def app_version():
     return re.search(r'#define LUMIVO_VERSION_TEXT "([^"]+)"', header).group(1)
 
 
-def build_release(out, extra_env=None):
-    """Runs the release script of `make release` into `out`; returns its output."""
+def build_release(out, extra_env=None, version=None):
+    """Runs the release script of `make release` into `out` (for `version`, by default the
+    running one); returns its output."""
     env = {k: v for k, v in os.environ.items() if not k.startswith("LUMIVO_SIGN_")}
     env.update(extra_env or {})
     result = subprocess.run(
         [ARGS.cmake, f"-DEXE={ARGS.exe}", f"-DASSETS={ARGS.source / 'assets'}",
          f"-DPOLICIES={ARGS.source / 'policies'}", f"-DOUT={out}",
-         f"-DVERSION={app_version()}", f"-DSITE={ARGS.site}",
+         f"-DVERSION={version or app_version()}", f"-DSITE={ARGS.site}",
          "-P", str(ARGS.source / "cmake/release_package.cmake")],
         env=env, capture_output=True, text=True, check=False)
     output = result.stdout + result.stderr
