@@ -105,12 +105,15 @@ class MsiInstallCycle(unittest.TestCase):
 
     @classmethod
     def tearDownClass(cls):
-        for msi in [*cls.old.values(), *cls.new.values()]:
+        cls.temp.cleanup()
+        cls.keep_wine_up.communicate(b"\n", timeout=60)
+
+    def tearDown(self):
+        # Whatever a failed step left installed, so that the next test starts clean.
+        for msi in [*self.old.values(), *self.new.values()]:
             msiexec("/x", msi)
         wine("reg", "delete", RUN_KEY, "/v", "Lumivo", "/f", check=False)
         wine("reg", "delete", RUN_KEY, "/v", "LumivoNeighbour", "/f", check=False)
-        cls.temp.cleanup()
-        cls.keep_wine_up.communicate(b"\n", timeout=60)
 
     def assert_installed(self, scope, version):
         folder = self.folders[scope]
@@ -169,7 +172,8 @@ class MsiInstallCycle(unittest.TestCase):
         if scope == "user":
             self.assertEqual(registry_values(RUN_KEY).get("Lumivo"), run_value)
 
-        self.assertNotEqual(msiexec("/i", self.old[scope]), 0)
+        # Refused: ERROR_INSTALL_FAILURE (1603), of which a Linux exit status keeps the low byte.
+        self.assertEqual(msiexec("/i", self.old[scope]), 1603 % 256)
         self.assert_installed(scope, self.new_version)
 
         self.data_folder.mkdir(parents=True, exist_ok=True)
