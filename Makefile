@@ -8,6 +8,7 @@ run:
 test:
 	scripts/test.sh
 
-# Builds the release ZIP, prints its SHA-256 and writes latest.json and the winget and Scoop manifests.
+# Builds the release ZIP and MSIs, writes latest.json and the winget and Scoop manifests, and prints
+# each with its SHA-256.
 release:
 	scripts/release.sh

@@ -1,6 +1,7 @@
 # The package-manager manifests of a release, written beside its ZIP: a winget multi-file manifest
 # in <out>/winget and a Scoop manifest in <out>/scoop/lumivo.json. Both install the same ZIP that
-# the in-place update takes, so all three name the same address and digest.
+# the in-place update takes for one user, so all three name the same address and digest; winget
+# also offers the machine-wide MSI.
 
 set(LUMIVO_PACKAGE_ID "Lumivo.Lumivo")
 set(LUMIVO_PUBLISHER "Lumivo")
@@ -16,11 +17,13 @@ function(yaml_quote text outVar)
     set(${outVar} "'${text}'" PARENT_SCOPE)
 endfunction()
 
-function(write_winget_manifests dir version zipUrl zipSha256 homepage notes)
+function(write_winget_manifests dir version zipUrl zipSha256 homepage notes
+                                msiUrl msiSha256 msiProductCode msiUpgradeCode)
     set(schemaBase "https://aka.ms/winget-manifest")
     set(common "PackageIdentifier: ${LUMIVO_PACKAGE_ID}\nPackageVersion: ${version}\n")
     set(tail "ManifestVersion: ${WINGET_MANIFEST_VERSION}\n")
     string(TOUPPER "${zipSha256}" upperSha256)
+    string(TOUPPER "${msiSha256}" upperMsiSha256)
     yaml_quote("${notes}" quotedNotes)
     yaml_quote("${LUMIVO_SHORT_DESCRIPTION}" quotedDescription)
     list(TRANSFORM LUMIVO_TAGS PREPEND "- " OUTPUT_VARIABLE tagLines)
@@ -33,16 +36,24 @@ function(write_winget_manifests dir version zipUrl zipSha256 homepage notes)
     file(WRITE "${dir}/${LUMIVO_PACKAGE_ID}.installer.yaml"
         "# yaml-language-server: $schema=${schemaBase}.installer.${WINGET_MANIFEST_VERSION}.schema.json\n"
         "${common}"
-        "InstallerType: zip\n"
-        "NestedInstallerType: portable\n"
-        "NestedInstallerFiles:\n"
-        "- RelativeFilePath: Lumivo.exe\n"
-        "  PortableCommandAlias: lumivo\n"
-        "Scope: user\n"
         "Installers:\n"
         "- Architecture: x64\n"
+        "  InstallerType: zip\n"
+        "  NestedInstallerType: portable\n"
+        "  NestedInstallerFiles:\n"
+        "  - RelativeFilePath: Lumivo.exe\n"
+        "    PortableCommandAlias: lumivo\n"
+        "  Scope: user\n"
         "  InstallerUrl: ${zipUrl}\n"
         "  InstallerSha256: ${upperSha256}\n"
+        "- Architecture: x64\n"
+        "  InstallerType: msi\n"
+        "  Scope: machine\n"
+        "  InstallerUrl: ${msiUrl}\n"
+        "  InstallerSha256: ${upperMsiSha256}\n"
+        "  ProductCode: '{${msiProductCode}}'\n"
+        "  AppsAndFeaturesEntries:\n"
+        "  - UpgradeCode: '{${msiUpgradeCode}}'\n"
         "ManifestType: installer\n${tail}")
     file(WRITE "${dir}/${LUMIVO_PACKAGE_ID}.locale.en-US.yaml"
         "# yaml-language-server: $schema=${schemaBase}.defaultLocale.${WINGET_MANIFEST_VERSION}.schema.json\n"

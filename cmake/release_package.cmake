@@ -4,9 +4,11 @@
 #         -DVERSION=<x.y.z> -DSITE=<site address> [-DTIMESTAMP_URL=<RFC 3161 address>]
 #         -P release_package.cmake
 #
-# Beside them it writes the winget and Scoop manifests of the same ZIP. The packaged Lumivo.exe
-# is signed first when a certificate is configured (see sign_executable.cmake); the built one is
-# left as it is.
+# Beside them it writes the Windows Installer packages for organisations (Lumivo-<version>-x64.msi
+# for the machine, Lumivo-<version>-x64-user.msi for one user; see msi_package.cmake) and the
+# winget and Scoop manifests. The packaged Lumivo.exe is signed first when a certificate is
+# configured (see sign_executable.cmake), then the MSIs that hold it; the built one is left as it
+# is. Every artefact is printed with its SHA-256.
 #
 # The ZIP holds Lumivo.exe, assets/ and lumivo-release-files.txt at its top. The list names every
 # file of the release, so that the first update of a hand-unzipped installation removes only
@@ -33,6 +35,7 @@ file(COPY "${ASSETS}/" DESTINATION "${content}/assets")
 
 include("${CMAKE_CURRENT_LIST_DIR}/sign_executable.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/package_manifests.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/msi_package.cmake")
 if(NOT DEFINED TIMESTAMP_URL)
     set(TIMESTAMP_URL "")
 endif()
@@ -42,6 +45,23 @@ file(GLOB_RECURSE releaseFiles LIST_DIRECTORIES false RELATIVE "${content}" "${c
 list(SORT releaseFiles)
 list(JOIN releaseFiles "\n" listText)
 file(WRITE "${content}/${listName}" "${listText}\n")
+
+string(REGEX REPLACE "/+$" "" site "${SITE}")
+set(homepage "${site}/lumivo")
+set(markerFolder "${OUT}/${name}-msi")
+file(REMOVE_RECURSE "${markerFolder}")
+file(WRITE "${markerFolder}/${LUMIVO_MSI_MARKER_NAME}"
+     "Windows Installer installed this copy of Lumivo. Install a newer Lumivo MSI to update it;\n"
+     "Lumivo does not update it in place.\n")
+set(msi "${OUT}/${name}-x64.msi")
+set(userMsi "${OUT}/${name}-x64-user.msi")
+write_msi(machine "${content}" "${markerFolder}/${LUMIVO_MSI_MARKER_NAME}" "${VERSION}" "${homepage}"
+          "${msi}" msiProductCode)
+write_msi(user "${content}" "${markerFolder}/${LUMIVO_MSI_MARKER_NAME}" "${VERSION}" "${homepage}"
+          "${userMsi}" userMsiProductCode)
+file(REMOVE_RECURSE "${markerFolder}")
+sign_executable("${msi}" "${TIMESTAMP_URL}")
+sign_executable("${userMsi}" "${TIMESTAMP_URL}")
 
 # Copied only now, so that the list leaves them out.
 file(COPY "${POLICIES}/" DESTINATION "${content}/policies")
@@ -59,10 +79,11 @@ if(NOT zipResult EQUAL 0)
 endif()
 
 file(SHA256 "${zip}" digest)
-string(REGEX REPLACE "/+$" "" site "${SITE}")
+file(SHA256 "${msi}" msiDigest)
 set(notes "Lumivo ${VERSION}")
-set(homepage "${site}/lumivo")
 set(zipUrl "${site}/lumivo/${name}.zip")
+get_filename_component(msiName "${msi}" NAME)
+set(msiUrl "${site}/lumivo/${msiName}")
 set(manifest "{}")
 string(JSON manifest SET "${manifest}" version "\"${VERSION}\"")
 string(JSON manifest SET "${manifest}" download_url "\"${homepage}\"")
@@ -71,14 +92,27 @@ string(JSON manifest SET "${manifest}" sha256 "\"${digest}\"")
 string(JSON manifest SET "${manifest}" notes "\"${notes}\"")
 file(WRITE "${OUT}/latest.json" "${manifest}\n")
 
-write_winget_manifests("${OUT}/winget" "${VERSION}" "${zipUrl}" "${digest}" "${homepage}" "${notes}")
+write_winget_manifests("${OUT}/winget" "${VERSION}" "${zipUrl}" "${digest}" "${homepage}" "${notes}"
+                       "${msiUrl}" "${msiDigest}" "${msiProductCode}"
+                       "${LUMIVO_MSI_UPGRADE_CODE_machine}")
 file(MAKE_DIRECTORY "${OUT}/scoop")
 write_scoop_manifest("${OUT}/scoop/lumivo.json" "${VERSION}" "${zipUrl}" "${digest}" "${homepage}"
                      "${site}/lumivo/latest.json" "${site}/lumivo/Lumivo-$version.zip")
 
 message("Package: ${zip}")
 message("SHA-256: ${digest}")
+message("MSI (machine): ${msi}, ProductCode {${msiProductCode}}")
+message("MSI (user): ${userMsi}, ProductCode {${userMsiProductCode}}")
 message("Manifest: ${OUT}/latest.json")
 message("${manifest}")
 message("winget: ${OUT}/winget")
 message("Scoop: ${OUT}/scoop/lumivo.json")
+message("Artefacts (SHA-256):")
+file(GLOB_RECURSE artefacts LIST_DIRECTORIES false
+     "${OUT}/*.zip" "${OUT}/*.msi" "${OUT}/latest.json" "${OUT}/winget/*" "${OUT}/scoop/*")
+list(SORT artefacts)
+foreach(artefact IN LISTS artefacts)
+    file(SHA256 "${artefact}" artefactDigest)
+    file(RELATIVE_PATH shown "${OUT}" "${artefact}")
+    message("${artefactDigest}  ${shown}")
+endforeach()

@@ -1,14 +1,16 @@
-# Authenticode signing of the release's executable with osslsigncode, when a certificate is
+# Authenticode signing of the release's executable and MSIs with osslsigncode, when a certificate is
 # configured: LUMIVO_SIGN_PFX (path of a PKCS#12 file) and LUMIVO_SIGN_PASSWORD in the
 # environment. The password is neither printed nor kept: osslsigncode reads it from a file that
 # only the owner can read, in a folder only the owner can enter, removed as soon as it has signed,
 # so that it never shows on a command line.
 
-# Signs `exe` in place; `timestampUrl` (RFC 3161) may be blank for no timestamp.
+# Signs `exe` (an executable or an MSI) in place; `timestampUrl` (RFC 3161) may be blank for no
+# timestamp.
 function(sign_executable exe timestampUrl)
+    get_filename_component(name "${exe}" NAME)
     set(pfx "$ENV{LUMIVO_SIGN_PFX}")
     if(pfx STREQUAL "")
-        message("Signing: no certificate (LUMIVO_SIGN_PFX is not set); Lumivo.exe is NOT signed")
+        message("Signing: no certificate (LUMIVO_SIGN_PFX is not set); ${name} is NOT signed")
         return()
     endif()
     if(NOT EXISTS "${pfx}")
@@ -44,5 +46,5 @@ function(sign_executable exe timestampUrl)
         message(FATAL_ERROR "sign_executable: osslsigncode could not sign ${exe}:\n${signOutput}")
     endif()
     file(RENAME "${exe}.signed" "${exe}")
-    message("Signing: Lumivo.exe signed with ${pfx}")
+    message("Signing: ${name} signed with ${pfx}")
 endfunction()

@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev nlohmann-json3-dev libssl-dev zlib1g-dev
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
     wine wine64 xvfb xdotool x11-utils
-    python3-jsonschema python3-yaml osslsigncode openssl
+    python3-jsonschema python3-yaml osslsigncode openssl msitools wixl
 )
 
 missing=()

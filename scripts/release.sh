@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the release: Lumivo.exe, then the ZIP in build/windows/release with its SHA-256, the
+# Builds the release: Lumivo.exe, then the ZIP and the two MSIs in build/windows/release, the
 # matching latest.json and the winget and Scoop manifests (the site's address is the
-# LUMIVO_SITE_URL cache variable). With LUMIVO_SIGN_PFX and LUMIVO_SIGN_PASSWORD in the
-# environment the packaged Lumivo.exe is signed; without them it is not, and the output says so.
+# LUMIVO_SITE_URL cache variable), each printed with its SHA-256. With LUMIVO_SIGN_PFX and
+# LUMIVO_SIGN_PASSWORD in the environment the packaged Lumivo.exe and the MSIs are signed; without
+# them they are not, and the output says so.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

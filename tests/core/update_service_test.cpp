@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/services/release_files.h"
 #include "support/error_text.h"
 #include "support/fake_http_client.h"
 #include "support/manual_clock.h"
 #include "support/manual_scheduler.h"
+#include "support/temp_profile.h"
 
 namespace lumivo::testing {
 namespace {
@@ -238,6 +242,51 @@ TEST_F(UpdateServiceTest, SilentUpdateLeavesFoldersOfPackageManagersToThem) {
     // Without LOCALAPPDATA, winget's default folder cannot be told: Lumivo updates itself.
     EXPECT_TRUE(offer.canSilentUpdate(
         L"C:\\Users\\Ann\\AppData\\Local\\Microsoft\\WinGet\\Packages\\Lumivo.Lumivo_x", {}));
+}
+
+TEST_F(UpdateServiceTest, SilentUpdateLeavesCopiesOfTheMsisToWindowsInstaller) {
+    const std::wstring localAppData = L"C:\\Users\\Ann\\AppData\\Local";
+    const struct {
+        const wchar_t* installDir;
+        bool msiInstalled;
+        bool silent;
+    } cases[] = {
+        // The MSIs' own folders, for the machine and for the user.
+        {L"C:\\Program Files\\Lumivo", true, false},
+        {L"C:\\Users\\Ann\\AppData\\Local\\Programs\\Lumivo", true, false},
+        // An administrator's own choice of folder (msiexec INSTALLFOLDER=...).
+        {L"D:\\Apps\\Lumivo", true, false},
+        // The ZIP unpacked where the README suggests, or where the MSIs install: it updates itself.
+        {L"C:\\Users\\Ann\\AppData\\Local\\Programs\\Lumivo", false, true},
+        {L"C:\\Program Files\\Lumivo", false, true},
+        // Installed by an MSI and inside winget's folder: still not updated in place.
+        {L"C:\\Users\\Ann\\AppData\\Local\\Microsoft\\WinGet\\Packages\\Lumivo.Lumivo_x", true,
+         false},
+    };
+    const UpdateInfo offer{"1.6",        std::nullopt, "https://x.example/p.zip",
+                           std::nullopt, std::nullopt, true};
+    for (const auto& c : cases) {
+        const PackageManagerFolders managed{localAppData, {}, c.msiInstalled};
+        EXPECT_EQ(offer.canSilentUpdate(c.installDir, managed), c.silent)
+            << c.installDir << (c.msiInstalled ? L" (MSI)" : L" (ZIP)");
+    }
+}
+
+TEST_F(UpdateServiceTest, ACopyIsTheMsisWhenItsFolderHoldsTheirMarkerFile) {
+    TempFolder root;
+    const auto installDir = root.path() / "Lumivo";
+    std::filesystem::create_directories(installDir / "assets");
+    std::ofstream(installDir / "Lumivo.exe") << "exe";
+    EXPECT_FALSE(installedByMsi(installDir));
+    // A folder of that name is no marker: only the file that the MSI installs is.
+    std::filesystem::create_directories(installDir / std::string(kMsiInstallMarkerName));
+    EXPECT_FALSE(installedByMsi(installDir));
+    std::filesystem::remove(installDir / std::string(kMsiInstallMarkerName));
+    std::ofstream(installDir / std::string(kMsiInstallMarkerName)) << "installed by an MSI";
+    EXPECT_TRUE(installedByMsi(installDir));
+    // The marker beside Lumivo.exe counts, not one in a subfolder or above.
+    EXPECT_FALSE(installedByMsi(installDir / "assets"));
+    EXPECT_FALSE(installedByMsi(root.path() / "missing"));
 }
 
 TEST_F(UpdateServiceTest, ComparesDigitRunsWithTheRunningVersion) {

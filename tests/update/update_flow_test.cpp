@@ -18,6 +18,7 @@
 
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
+#include "core/services/release_files.h"
 #include "core/services/settings_service.h"
 #include "core/session/session_controller.h"
 #include "support/fake_awake.h"
@@ -304,6 +305,16 @@ TEST_F(UpdateFlowTest, WithoutAPackageTheBrowserOpensOnlySafeAddresses) {
         EXPECT_EQ(dialogCount(), 0u);
         EXPECT_TRUE(updateButtonShown());
     }
+}
+
+TEST_F(UpdateFlowTest, ACopyThatAnMsiInstalledOpensTheDownloadPageInsteadOfUpdatingItself) {
+    testing::writeBytes(installDir / std::string(kMsiInstallMarkerName), "installed by an MSI");
+    openPage("newer");
+    acceptOffer();
+    EXPECT_EQ(openedUrls, std::vector<std::string>{siteOf("newer") + "/lumivo"});
+    EXPECT_EQ(dialogCount(), 0u) << "no download";
+    EXPECT_TRUE(updateButtonShown());
+    EXPECT_EQ(testing::readBytes(installDir / "Lumivo.exe"), "old Lumivo 1.5.3");
 }
 
 TEST_F(UpdateFlowTest, NothingIsOfferedWhenTheSiteHasNothingNewer) {

@@ -73,6 +73,11 @@ std::vector<std::string> releaseFilesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+bool installedByMsi(const std::filesystem::path& installDir) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(installDir / kMsiInstallMarkerName, error);
+}
+
 std::vector<std::string> listedReleaseFiles(const std::filesystem::path& installDir) {
     std::string text;
     try {

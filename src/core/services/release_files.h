@@ -18,6 +18,14 @@ constexpr std::string_view kReleaseFileListName = "lumivo-release-files.txt";
 // into their policy store, so an update never stages them into the installation folder.
 constexpr std::string_view kPolicyTemplatesFolder = "policies";
 
+// Installed beside Lumivo.exe by Lumivo's MSIs and never by the ZIP: Windows Installer owns a copy
+// whose folder holds it (its records, and for the machine a folder the user may not write), so
+// that copy is updated by a newer MSI, never in place.
+constexpr std::string_view kMsiInstallMarkerName = "lumivo-msi-install.txt";
+
+// Whether one of Lumivo's MSIs installed the Lumivo in `installDir`: one look at the folder.
+bool installedByMsi(const std::filesystem::path& installDir);
+
 // What the installer removes from the installation folder before it copies the new release.
 struct ReleaseRemovals {
     std::vector<std::string> files;    // '/'-separated, relative to the installation folder

@@ -101,7 +101,8 @@ bool UpdateInfo::canSilentUpdate() const { return packageUrl && !trimmed(*packag
 bool UpdateInfo::canSilentUpdate(std::wstring_view installDir,
                                  const PackageManagerFolders& managed) const {
     const auto folder = comparableFolder(installDir);
-    return canSilentUpdate() && !installedByScoop(folder) && !installedByWinget(folder, managed);
+    return canSilentUpdate() && !managed.msiInstalled && !installedByScoop(folder) &&
+           !installedByWinget(folder, managed);
 }
 
 UpdateService::UpdateService(HttpClient& http, Scheduler& scheduler, std::string siteUrl)

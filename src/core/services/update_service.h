@@ -21,6 +21,9 @@ struct PackageManagerFolders {
     // The folders winget's own uninstall entries name: where it put a package that was given
     // a location of its own, or installed for the whole machine.
     std::vector<std::wstring> wingetInstalls;
+    // Whether one of Lumivo's MSIs installed the running copy (installedByMsi), for the machine
+    // or for its user: Windows Installer owns it, wherever the folder is.
+    bool msiInstalled = false;
 };
 
 // What the vendor's manifest offers. The four optional texts are kept exactly as the manifest
@@ -36,10 +39,11 @@ struct UpdateInfo {
     // Whether the update can be installed in place: a package address that is not blank.
     bool canSilentUpdate() const;
     // The same for the Lumivo that runs from `installDir`, which also must not be a folder that
-    // Scoop (…\apps\lumivo\current or …\apps\lumivo\<version>) or winget (below
-    // <localAppData>\Microsoft\WinGet\Packages, or one of `wingetInstalls`) installed: they
-    // update their own copies, and an update in place would leave them out of step. Windows
-    // paths, either separator, ASCII case ignored; a blank folder recognises nothing.
+    // Scoop (…\apps\lumivo\current or …\apps\lumivo\<version>), winget (below
+    // <localAppData>\Microsoft\WinGet\Packages, or one of `wingetInstalls`) or an MSI
+    // (`msiInstalled`) installed: they update their own copies, and an update in place would
+    // leave them out of step. Windows paths, either separator, ASCII case ignored; a blank folder
+    // recognises nothing.
     bool canSilentUpdate(std::wstring_view installDir, const PackageManagerFolders& managed) const;
 
     bool operator==(const UpdateInfo&) const = default;

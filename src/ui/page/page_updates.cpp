@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "core/services/release_files.h"
 #include "ui/page/home_page_state.h"
 #include "ui/update_flow.h"
 #include "win32/sentry_bootstrap.h"
@@ -68,8 +69,10 @@ void HomePage::State::_promptUpdate(const UpdateInfo& info) {
 void HomePage::State::_installUpdate(const UpdateInfo& info) {
     // The policy may have come while the offer was open.
     if (_policy().updatesDisabled()) return;
-    // A copy that Scoop or winget installed is theirs to update: the offer leads to the page.
-    const PackageManagerFolders managed{localAppDataFolder(), win32::wingetInstallFolders()};
+    // A copy that Scoop, winget or an MSI installed is theirs to update: the offer leads to the
+    // page.
+    const PackageManagerFolders managed{localAppDataFolder(), win32::wingetInstallFolders(),
+                                        installedByMsi(_updates->installDir)};
     if (!info.canSilentUpdate(_updates->installDir.wstring(), managed)) {
         openUrl(updateDownloadPage(info, _updates->siteUrl));
         return;
