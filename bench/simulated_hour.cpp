@@ -12,6 +12,7 @@
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
+#include "core/session/session_controller.h"
 #include "support/manual_clock.h"
 #include "support/manual_scheduler.h"
 #include "win32/dispatcher.h"
@@ -50,10 +51,13 @@ int wmain() {
     lumivo::testing::ManualScheduler timers(clock);
     lumivo::win32::Win32Awake awake;
     lumivo::LumivoService service(settings, clock, timers, awake);
-    service.onSessionEnded = [] { lumivo::AnalyticsService::instance().sessionEnded(); };
+    lumivo::AnalyticsService& history = lumivo::AnalyticsService::instance();
+    lumivo::SessionController sessions(service, history);
 
-    const lumivo::SystemServices system(dispatcher);
-    lumivo::LumivoApp app(settings, service, timers, &system.updates());
+    lumivo::SystemServices system(dispatcher);
+    const lumivo::PagePorts pagePorts{history, &system.sound(),
+                                      [] { return lumivo::win32::getPowerInfo().label; }};
+    lumivo::LumivoApp app(settings, sessions, service, timers, pagePorts, &system.updates());
     app.show();
     simulateHour(app, timers);
 
