@@ -17,6 +17,7 @@
 #include "support/manual_scheduler.h"
 #include "win32/dispatcher.h"
 #include "win32/message_pump.h"
+#include "win32/startup_service.h"
 #include "win32/win32_awake.h"
 
 namespace {
@@ -45,17 +46,19 @@ int wmain() {
     lumivo::SettingsService settings;
     settings.load();
     settings.settings.intervalSeconds = 5;
-    lumivo::AnalyticsService::instance().load();
+    const lumivo::SystemClock systemClock;
+    lumivo::AnalyticsService history(systemClock);
+    history.load();
 
     lumivo::testing::ManualClock clock;
     lumivo::testing::ManualScheduler timers(clock);
     lumivo::win32::Win32Awake awake;
     lumivo::LumivoService service(settings, clock, timers, awake);
-    lumivo::AnalyticsService& history = lumivo::AnalyticsService::instance();
     lumivo::SessionController sessions(service, history);
 
     lumivo::SystemServices system(dispatcher);
-    const lumivo::PagePorts pagePorts{history, &system.sound(),
+    lumivo::win32::StartupService runValue;
+    const lumivo::PagePorts pagePorts{history, runValue, &system.sound(),
                                       [] { return lumivo::win32::getPowerInfo().label; }};
     lumivo::LumivoApp app(settings, sessions, service, timers, pagePorts, &system.updates());
     app.show();

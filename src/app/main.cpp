@@ -20,6 +20,7 @@
 #include "win32/dispatcher.h"
 #include "win32/policy_registry.h"
 #include "win32/sentry_bootstrap.h"
+#include "win32/startup_service.h"
 #include "win32/system_rule_sensors.h"
 #include "win32/unhandled_error.h"
 #include "win32/wide_text.h"
@@ -59,7 +60,9 @@ int runLumivo() {
         showStartupError(L"Lumivo cannot start: its data folder is not available.", error);
         return 1;
     }
-    lumivo::AnalyticsService::instance().load();
+    lumivo::SystemClock clock;
+    lumivo::AnalyticsService history(clock);
+    history.load();
 
     // Crash reporting is for the organisation to turn off.
     lumivo::CrashReportingSwitch crashReporting;
@@ -69,10 +72,9 @@ int runLumivo() {
     allowCrashReporting();
     policies.reportProblemsTo(reportPolicyProblem);
 
-    lumivo::SystemClock clock;
     lumivo::win32::Win32Awake awake;
     lumivo::LumivoService service(settings, clock, dispatcher, awake, policies);
-    lumivo::SessionController sessions(service, lumivo::AnalyticsService::instance());
+    lumivo::SessionController sessions(service, history);
     // The record stays in memory and is written with the next session.
     const lumivo::Connection reportHistoryFailures = sessions.historyWriteFailed.connect(
         [](const std::string& error) { OutputDebugStringA(error.c_str()); });
@@ -80,7 +82,8 @@ int runLumivo() {
     lumivo::AutomaticSessions rules(settings, sessions, dispatcher, clock, ruleSensors, policies);
 
     lumivo::SystemServices system(dispatcher);
-    const lumivo::PagePorts pagePorts{lumivo::AnalyticsService::instance(), &system.sound(),
+    lumivo::win32::StartupService runValue;
+    const lumivo::PagePorts pagePorts{history, runValue, &system.sound(),
                                       [] { return lumivo::win32::getPowerInfo().label; }};
     lumivo::LumivoApp app(settings, sessions, service, dispatcher, pagePorts, &system.updates(),
                           &policies);

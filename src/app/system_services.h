@@ -21,7 +21,6 @@ public:
     explicit SystemServices(win32::Dispatcher& dispatcher)
         : _childProcesses(dispatcher),
           _sound({_mci, _beeper, _childProcesses, dispatcher}, win32::soundPrograms()),
-          _soundInstance(_sound),
           _http(dispatcher),
           _updates{_http, dispatcher, _sha256, _launcher, win32::executablePath().parent_path()} {}
     SystemServices(const SystemServices&) = delete;
@@ -37,7 +36,6 @@ private:
     win32::Win32Beeper _beeper;
     win32::ChildProcesses _childProcesses;
     SoundService _sound;
-    const SoundService::InstanceScope _soundInstance;
     win32::WinHttpClient _http;
     const win32::BcryptSha256Provider _sha256;
     win32::DetachedProcessLauncher _launcher;

@@ -18,9 +18,6 @@ class SessionController;
 class Scheduler;
 class FileDialog;
 struct UpdateEnvironment;
-namespace win32 {
-class StartupService;
-}
 
 // The one page: a child window that fills the main window's client area.
 class HomePage {
@@ -82,10 +79,6 @@ public:
     // Where MUSIC lets the user pick a sound file: the system's open dialog unless a test gives
     // its own, which must outlive the page.
     void setFileDialog(FileDialog& dialog);
-
-    // Where "Start with Windows" goes: the user's Run key for the running executable unless a
-    // test gives another.
-    void setStartupService(const win32::StartupService& startup);
 
 private:
     class State;

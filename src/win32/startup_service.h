@@ -6,12 +6,14 @@
 #include <optional>
 #include <string>
 
+#include "core/ports/run_value.h"
+
 namespace lumivo::win32 {
 
 // Start with Windows: the string value "Lumivo" under the user's Run key holds the quoted path
 // of the executable, followed by " --tray" when Lumivo is to start hidden in the tray. The
 // switch on the page shows the setting, never what the value holds.
-class StartupService {
+class StartupService : public RunValue {
 public:
     static constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
     static constexpr const wchar_t* kValueName = L"Lumivo";
@@ -30,10 +32,10 @@ public:
     // it; a missing value is no error. Throws std::runtime_error "Cannot open Run key (N)",
     // "Cannot set Run value (N)" or "Cannot delete Run value (N)" with the registry's result
     // code; nothing is changed then.
-    void setEnabled(bool enabled, bool startHidden = false);
+    void setEnabled(bool enabled, bool startHidden = false) override;
     // The same, but leaves a value that already is what setEnabled would make it untouched, so
     // that a start does not write the Run key each time. Throws as setEnabled does.
-    void bringInLine(bool enabled, bool startHidden);
+    void bringInLine(bool enabled, bool startHidden) override;
 
 private:
     std::filesystem::path _executable() const;

@@ -202,14 +202,5 @@ TEST_F(SoundServiceTest, WithoutWinmmEveryFileGoesToTheMediaHost) {
     EXPECT_TRUE(sound.isPlaying());
 }
 
-TEST_F(SoundServiceTest, InstanceIsTheInstalledServiceWhileItsScopeLives) {
-    EXPECT_THROW(SoundService::instance(), std::logic_error);
-    {
-        SoundService::InstanceScope scope(sound);
-        EXPECT_EQ(&SoundService::instance(), &sound);
-    }
-    EXPECT_THROW(SoundService::instance(), std::logic_error);
-}
-
 }  // namespace
 }  // namespace lumivo::testing

@@ -16,6 +16,7 @@
 #include "page_fixture.h"
 #include "support/error_text.h"
 #include "support/file_bytes.h"
+#include "support/shared_history.h"
 #include "support/temp_profile.h"
 #include "win32/unhandled_error.h"
 #include "win32/unique_handle.h"
@@ -70,7 +71,7 @@ protected:
         PageFixture::TearDown();
     }
 
-    static AnalyticsService& history() { return AnalyticsService::instance(); }
+    static AnalyticsService& history() { return sharedHistory(); }
 
     std::filesystem::path settingsFile() const { return dataDir / "settings.json"; }
     std::filesystem::path historyFile() const { return dataDir / "analytics.json"; }

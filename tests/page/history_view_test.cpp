@@ -15,6 +15,7 @@
 #include "core/local_calendar.h"
 #include "core/services/analytics_service.h"
 #include "page_fixture.h"
+#include "support/shared_history.h"
 #include "ui/home_page_ids.h"
 #include "win32/system_library.h"
 
@@ -80,7 +81,7 @@ protected:
         history().sessions.clear();
     }
 
-    static AnalyticsService& history() { return AnalyticsService::instance(); }
+    static AnalyticsService& history() { return sharedHistory(); }
     static TimePoint at(year_month_day day, minutes timeOfDay) {
         return SystemCalendar().toInstant(local_days{day} + timeOfDay);
     }

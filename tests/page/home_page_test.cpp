@@ -3,6 +3,7 @@
 #include "core/services/analytics_service.h"
 #include "core/site_links.h"
 #include "page_fixture.h"
+#include "support/shared_history.h"
 #include "ui/home_page_ids.h"
 
 namespace lumivo::testing {
@@ -18,7 +19,7 @@ protected:
         GetWindowTextW(control(ids::kPowerButton), label, 32);
         return label;
     }
-    std::size_t recordedSessions() const { return AnalyticsService::instance().sessions.size(); }
+    std::size_t recordedSessions() const { return sharedHistory().sessions.size(); }
 };
 
 TEST_F(HomePageTest, StartsFromTheSettingsWithStatusOffAndThePowerLine) {

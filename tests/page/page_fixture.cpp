@@ -45,7 +45,7 @@ void PageFixture::SetUp() {
     settings.settings.onboardingSeen = true;
     settings.save();
     engine = std::make_unique<LumivoService>(settings, clock, timers, awake, policies);
-    sessions = std::make_unique<SessionController>(*engine, AnalyticsService::instance());
+    sessions = std::make_unique<SessionController>(*engine, sharedHistory());
     const auto& windowClass = hostClass();
     host.reset(CreateWindowExW(0, windowClass.name(), L"Lumivo page test",
                                WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN, 0, 0, 380, 620,
@@ -64,7 +64,7 @@ void PageFixture::TearDown() {
 
 void PageFixture::openPage(const UpdateEnvironment* updates) {
     page = std::make_unique<HomePage>(
-        host.get(), settings, *sessions, *engine, timers, systemPagePorts(),
+        host.get(), settings, *sessions, *engine, timers, systemPagePorts(soundPlayer, startup),
         [this] { ++quitRequests; }, updates, &policies);
     page->setUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
     timers.runPosted();

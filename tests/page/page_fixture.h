@@ -9,12 +9,14 @@
 #include "core/policy/managed_policies.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
+#include "core/services/sound_service.h"
 #include "core/session/session_controller.h"
 #include "support/fake_awake.h"
 #include "support/manual_clock.h"
 #include "support/manual_scheduler.h"
 #include "support/temp_profile.h"
 #include "ui/home_page.h"
+#include "win32/startup_service.h"
 #include "win32/unique_handle.h"
 #include "win32/window_class.h"
 
@@ -60,6 +62,10 @@ protected:
     // Records in the program's one history, as the program does.
     std::unique_ptr<SessionController> sessions;
     win32::UniqueWindow host;
+    // Where "Start with Windows" goes; a test may put a refusing one in its place.
+    win32::StartupService startup;
+    // What plays the task timer's sound; none for tests that never ask for one.
+    SoundService* soundPlayer = nullptr;
     std::unique_ptr<HomePage> page;
     std::vector<std::string> openedUrls;
     int quitRequests = 0;

@@ -177,8 +177,7 @@ TEST_P(RunKeyRefusalTest, ShowsTheRegistryErrorAndChangesNothing) {
         readOnly.emplace();
         ASSERT_TRUE(readOnly->inForce());
     } else {
-        page->setStartupService(
-            StartupService(HKEY_CURRENT_USER, win32::executablePath(), refuseDelete));
+        startup = StartupService(HKEY_CURRENT_USER, win32::executablePath(), refuseDelete);
     }
 
     click(ids::kStartWithWindowsToggle);

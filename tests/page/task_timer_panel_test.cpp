@@ -36,6 +36,7 @@ public:
 class TaskTimerPanelTest : public PageFixture {
 protected:
     void openPanel() {
+        soundPlayer = &sound;
         openPage();
         page->setFileDialog(fileDialog);
     }
@@ -71,7 +72,6 @@ protected:
     FakeBeeper beeper;
     FakeChildProcesses processes{timers};
     SoundService sound{{mci, beeper, processes, timers}, {"powershell.exe", "taskkill.exe"}};
-    SoundService::InstanceScope soundInstance{sound};
     FakeFileDialog fileDialog;
 };
 

@@ -47,8 +47,8 @@ protected:
         // The first-run dialog is modal and would hold the test's message loop.
         settings.settings.onboardingSeen = true;
         settings.save();
-        AnalyticsService::instance().load();
-        AnalyticsService::instance().sessions.clear();  // kept in memory from earlier tests
+        sharedHistory().load();
+        sharedHistory().sessions.clear();  // kept in memory from earlier tests
     }
 
     void TearDown() override {
@@ -73,7 +73,7 @@ protected:
     void choose(const std::string& key) { app->onTrayMenuItemClick(key); }
 
     const std::vector<SessionRecord>& history() const {
-        return AnalyticsService::instance().sessions;
+        return sharedHistory().sessions;
     }
 
     bool windowShown() const { return IsWindowVisible(window) != FALSE; }
@@ -84,7 +84,7 @@ protected:
     SleepingClock clock;
     RecordingAwake awake;
     LumivoService service{settings, clock, dispatcher, awake};
-    SessionController sessions{service, AnalyticsService::instance()};
+    SessionController sessions{service, sharedHistory()};
     std::unique_ptr<LumivoApp> app;
     HWND window = nullptr;
 };

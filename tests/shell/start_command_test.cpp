@@ -11,6 +11,7 @@
 #include "core/app_command.h"
 #include "core/policy/managed_policies.h"
 #include "shell_fixture.h"
+#include "support/shared_history.h"
 
 namespace lumivo::testing {
 namespace {
@@ -61,8 +62,8 @@ TEST_F(ShellTest, ACommandWhoseSessionTheEngineRefusesFailsAndNotesNoStart) {
     app->acceptCommands(dispatcher);
     SuspendedProcess watched;
     ASSERT_NE(watched.id(), 0u);
-    AnalyticsService::instance().sessionEnded();  // nothing left in progress from earlier tests
-    AnalyticsService::instance().sessions.clear();
+    sharedHistory().sessionEnded();  // nothing left in progress from earlier tests
+    sharedHistory().sessions.clear();
     awake.failSetLumivo = true;
 
     const std::vector<std::string> commands[] = {
@@ -79,9 +80,9 @@ TEST_F(ShellTest, ACommandWhoseSessionTheEngineRefusesFailsAndNotesNoStart) {
         EXPECT_EQ(reply.text, "OFF - error\n");
         EXPECT_FALSE(service.isOn());
         // A start noted for the history would be recorded here as a session.
-        AnalyticsService::instance().sessionEnded();
+        sharedHistory().sessionEnded();
         EXPECT_TRUE(history().empty()) << "a session that never ran was noted as started";
-        AnalyticsService::instance().sessions.clear();
+        sharedHistory().sessions.clear();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "core/services/analytics_service.h"
 #include "data_files.h"
 #include "soak_fixture.h"
+#include "support/shared_history.h"
 #include "ui/font_cache.h"
 
 namespace lumivo::testing {
@@ -183,7 +184,7 @@ TEST_F(ShellSoak, ADayOfSessionsGivesBackWhatEachHourTook) {
               beforeShell.gdiObjects + static_cast<long>(FontCache::shared().size()))
         << "only the cached fonts stay";
 
-    const auto& history = AnalyticsService::instance().sessions;
+    const auto& history = sharedHistory().sessions;
     ASSERT_EQ(history.size(), AnalyticsService::kMaxSessions);
     EXPECT_TRUE(historyFileHolds(dataDir() / "analytics.json", history));
     EXPECT_TRUE(std::is_sorted(history.begin(), history.end(),

@@ -9,6 +9,7 @@
 #include "data_files.h"
 #include "shell/shell_fixture.h"
 #include "support/keyboard_input.h"
+#include "support/shared_history.h"
 #include "ui/home_page_ids.h"
 #include "win32/message_pump.h"
 
@@ -69,8 +70,8 @@ void SoakFixture::SetUp() {
     settings.settings.batteryAutoOffEnabled = true;
     settings.settings.stillOnReminderHours = 1;
     settings.save();
-    AnalyticsService::instance().load();
-    AnalyticsService::instance().sessions.clear();  // kept in memory from earlier tests
+    sharedHistory().load();
+    sharedHistory().sessions.clear();  // kept in memory from earlier tests
     _listening.push_back(sessions.ended.connect([this] { _afterSessionEnded(); }));
 }
 
@@ -173,7 +174,7 @@ void SoakFixture::expectStillOnNotice() {
 void SoakFixture::sample() {
     drainMessages();
     samples.push_back(ResourceSample::take());
-    historySizes.push_back(AnalyticsService::instance().sessions.size());
+    historySizes.push_back(sharedHistory().sessions.size());
 }
 
 void SoakFixture::_preset(const char* key, std::int64_t minutes) {
@@ -222,7 +223,7 @@ void SoakFixture::_expectOneNotice(const std::wstring& body) {
 // Every write of the history must be whole: it is read back right after each one.
 void SoakFixture::_afterSessionEnded() {
     ++sessionsEnded;
-    const auto& history = AnalyticsService::instance().sessions;
+    const auto& history = sharedHistory().sessions;
     EXPECT_EQ(history.size(), std::min<std::size_t>(sessionsEnded, AnalyticsService::kMaxSessions));
     EXPECT_TRUE(historyFileHolds(dataDir() / "analytics.json", history));
     EXPECT_TRUE(settingsFileHolds(dataDir() / "settings.json", settings.settings));

@@ -21,6 +21,7 @@
 #include "support/fake_awake.h"
 #include "support/manual_clock.h"
 #include "support/manual_scheduler.h"
+#include "support/shared_history.h"
 #include "support/temp_profile.h"
 #include "ui/gdiplus_session.h"
 
@@ -78,7 +79,7 @@ protected:
     // day's ticks) and moves the cursor; and a battery must be able to fall on cue.
     FakeAwake awake;
     LumivoService service{settings, clock, timers, awake};
-    SessionController sessions{service, AnalyticsService::instance()};
+    SessionController sessions{service, sharedHistory()};
     std::unique_ptr<LumivoApp> app;
     TimePoint started;  // when the shell was created
 

@@ -41,6 +41,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::readBytes;
+using testing::sharedHistory;
 using testing::siteOf;
 using testing::systemPagePorts;
 using win32::testing::pumpFor;
@@ -84,7 +85,7 @@ protected:
         settings.settings.onboardingSeen = true;
         settings.save();
         engine = std::make_unique<LumivoService>(settings, clock, loop, awake);
-        sessions = std::make_unique<SessionController>(*engine, AnalyticsService::instance());
+        sessions = std::make_unique<SessionController>(*engine, sharedHistory());
         std::filesystem::create_directories(installDir);
         testing::writeBytes(installDir / "Lumivo.exe", "old Lumivo 1.5.3");
         testing::writeBytes(installDir / "my notes.txt", "the user's own file");

@@ -35,12 +35,6 @@ std::filesystem::path asideNameFor(const std::filesystem::path& file) {
 
 AnalyticsService::AnalyticsService(const Clock& clock) : _clock(clock) {}
 
-AnalyticsService& AnalyticsService::instance() {
-    static const SystemClock clock;
-    static AnalyticsService service(clock);
-    return service;
-}
-
 void AnalyticsService::load() {
     _historyFile = SettingsService::appDataDir() / "analytics.json";
 

@@ -18,9 +18,6 @@ public:
 
     explicit AnalyticsService(const Clock& clock);
 
-    // The program's one history, on the system clock, created on first use.
-    static AnalyticsService& instance();
-
     std::vector<SessionRecord> sessions;  // oldest first
 
     // Points the service at "analytics.json" in the data folder and reads it. What cannot be

@@ -1,6 +1,5 @@
 #include "core/services/sound_service.h"
 
-#include <stdexcept>
 #include <system_error>
 #include <utility>
 
@@ -14,8 +13,6 @@ namespace lumivo {
 namespace {
 
 namespace mci = mci_commands;
-
-SoundService* installedInstance = nullptr;
 
 bool isFile(const std::filesystem::path& path) {
     std::error_code error;
@@ -39,18 +36,6 @@ SoundService::SoundService(Ports ports, Programs programs)
     : _ports(ports), _programs(std::move(programs)) {}
 
 SoundService::~SoundService() = default;
-
-SoundService& SoundService::instance() {
-    if (!installedInstance) throw std::logic_error("No SoundService is installed");
-    return *installedInstance;
-}
-
-SoundService* SoundService::installed() { return installedInstance; }
-
-SoundService::InstanceScope::InstanceScope(SoundService& service)
-    : _previous(std::exchange(installedInstance, &service)) {}
-
-SoundService::InstanceScope::~InstanceScope() { installedInstance = _previous; }
 
 void SoundService::preload(const std::string& path, Done done) {
     const auto abs = existingFile(path);

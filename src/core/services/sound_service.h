@@ -55,24 +55,6 @@ public:
     SoundService(const SoundService&) = delete;
     SoundService& operator=(const SoundService&) = delete;
 
-    // The program's one service: the one installed by main(), or by a test. Throws
-    // std::logic_error when none is installed.
-    static SoundService& instance();
-    // The installed service, or none (a page shown without sound, in tests of other parts).
-    static SoundService* installed();
-
-    // Makes a service the program's instance for as long as the scope lives.
-    class InstanceScope {
-    public:
-        explicit InstanceScope(SoundService& service);
-        ~InstanceScope();
-        InstanceScope(const InstanceScope&) = delete;
-        InstanceScope& operator=(const InstanceScope&) = delete;
-
-    private:
-        SoundService* _previous;
-    };
-
     // Loads the file ahead of playing; an empty path or a missing file unloads instead. A preload
     // requested while another is in progress joins that one, whatever file it is for.
     void preload(const std::string& path, Done done = {});

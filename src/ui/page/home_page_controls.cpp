@@ -2,9 +2,9 @@
 // (the Run value), and the fields kept as the page goes.
 #include <string>
 
+#include "core/ports/run_value.h"
 #include "core/services/settings_service.h"
 #include "ui/page/home_page_state.h"
-#include "win32/startup_service.h"
 #include "win32/wide_text.h"
 
 namespace lumivo {
@@ -34,17 +34,13 @@ void HomePage::State::_onStartup(bool value) {
 
 bool HomePage::State::_writeRunValue(bool startWithWindows, bool startHidden) {
     try {
-        _startup.setEnabled(startWithWindows, startHidden);
+        _ports.runValue.setEnabled(startWithWindows, startHidden);
         return true;
     } catch (const std::runtime_error& error) {
         // The registry's refusals read as a state error, as users of earlier versions saw.
         _showNotice(L"Bad state: " + win32::widen(error.what()));
         return false;
     }
-}
-
-void HomePage::setStartupService(const win32::StartupService& startup) {
-    _state->useStartupService(startup);
 }
 
 }  // namespace lumivo

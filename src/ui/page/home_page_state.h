@@ -24,7 +24,6 @@
 #include "ui/page/status_section.h"
 #include "ui/page/task_timer_panel.h"
 #include "win32/bound_window.h"
-#include "win32/startup_service.h"
 
 namespace lumivo {
 
@@ -56,7 +55,6 @@ public:
 
     std::function<void(const std::string&)> openUrl;
     void useFileDialog(FileDialog& dialog) { _fileDialog = &dialog; }
-    void useStartupService(const win32::StartupService& startup) { _startup = startup; }
     // What the page shows, as of the latest rebuild().
     const PageModel& model() const { return _model; }
     std::string _status = "OFF";
@@ -147,7 +145,6 @@ private:
     std::unique_ptr<ControlsPanel> _controls;
     std::unique_ptr<TaskTimerPanel> _taskTimer;
     std::unique_ptr<PageFooter> _footer;
-    win32::StartupService _startup;
     bool _startupForced = false;  // the Run value is the organisation's, not the setting's
     std::unique_ptr<FileDialog> _systemFileDialog;
     FileDialog* _fileDialog = nullptr;           // the system's, or a test's

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "core/ports/run_value.h"
 #include "ui/page/home_page_state.h"
 #include "win32/sentry_bootstrap.h"
 #include "win32/wide_text.h"
@@ -25,7 +26,7 @@ void HomePage::State::_bringRunValueInLine(bool atStart) {
     if (!forced && !_startupForced && !atStart) return;
     _startupForced = forced.has_value();
     try {
-        _startup.bringInLine(forced.value_or(_s().startWithWindows), _s().startHidden);
+        _ports.runValue.bringInLine(forced.value_or(_s().startWithWindows), _s().startHidden);
     } catch (const std::exception& error) {
         // Not what the user just asked for, and under a policy nothing they could change: it is
         // reported instead of shown.

@@ -6,12 +6,15 @@
 namespace lumivo {
 
 class AnalyticsService;
+class RunValue;
 class SoundService;
 
 // What the page reaches beyond the engine and the settings; each must outlive the page.
 struct PagePorts {
     // The finished sessions that the history view sums up.
     AnalyticsService& history;
+    // Where "Start with Windows" goes.
+    RunValue& runValue;
     // Plays, tests and imports the task timer's sound; none in tests of other parts, whose page
     // must then never be asked for a sound.
     SoundService* sound = nullptr;
