@@ -20,12 +20,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// One folder for the whole run, with the current folder inside it.
+// One folder for the whole run, with a folder inside it to be the current one while staging.
 struct Workspace {
     Workspace() {
         fs::create_directories(installDir);
         fs::create_directories(cwd);
-        fs::current_path(cwd);
     }
 
     testing::TempFolder root;
@@ -34,7 +33,18 @@ struct Workspace {
     const fs::path cwd = root.path() / "cwd";
 };
 
+// The current folder is the workspace's only while staging: libFuzzer's own paths may be relative.
+class InFolder {
+public:
+    explicit InFolder(const fs::path& folder) : _old(fs::current_path()) { fs::current_path(folder); }
+    ~InFolder() { fs::current_path(_old); }
+
+private:
+    fs::path _old;
+};
+
 void stage(const Workspace& space, const std::string& package) {
+    const InFolder inCwd(space.cwd);
     testing::ManualClock clock;
     testing::ManualScheduler loop(clock);
     testing::FakeHttpClient http(loop);
