@@ -18,20 +18,29 @@ namespace {
 std::vector<std::string> canonicalArguments(const AppCommand& command) {
     const auto twoDigits = [](int n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
     switch (command.kind) {
-        case AppCommandKind::start: return {};
+        case AppCommandKind::start:
+            return {};
         case AppCommandKind::on:
             if (command.minutes == 0) return {"--on"};
             return {"--on", std::to_string(command.minutes)};
         case AppCommandKind::until:
             return {"--until", twoDigits(command.hour) + ":" + twoDigits(command.minute)};
-        case AppCommandKind::whilePid: return {"--while-pid", std::to_string(command.processId)};
-        case AppCommandKind::off: return {"--off"};
-        case AppCommandKind::toggle: return {"--toggle"};
-        case AppCommandKind::status: return {"--status"};
-        case AppCommandKind::show: return {"--show"};
-        case AppCommandKind::quit: return {"--quit"};
-        case AppCommandKind::tray: return {"--tray"};
-        case AppCommandKind::help: return {"--help"};
+        case AppCommandKind::whilePid:
+            return {"--while-pid", std::to_string(command.processId)};
+        case AppCommandKind::off:
+            return {"--off"};
+        case AppCommandKind::toggle:
+            return {"--toggle"};
+        case AppCommandKind::status:
+            return {"--status"};
+        case AppCommandKind::show:
+            return {"--show"};
+        case AppCommandKind::quit:
+            return {"--quit"};
+        case AppCommandKind::tray:
+            return {"--tray"};
+        case AppCommandKind::help:
+            return {"--help"};
     }
     fuzz::broken("a command of no known kind");
 }
@@ -46,9 +55,9 @@ void requireInRange(const AppCommand& command) {
     fuzz::require(command.minutes == 0 || (command.minutes >= kMinCommandMinutes &&
                                            command.minutes <= kMaxCommandMinutes),
                   "minutes out of range");
-    fuzz::require(command.hour >= 0 && command.hour <= 23 && command.minute >= 0 &&
-                      command.minute <= 59,
-                  "a time of day out of range");
+    fuzz::require(
+        command.hour >= 0 && command.hour <= 23 && command.minute >= 0 && command.minute <= 59,
+        "a time of day out of range");
 }
 
 // The arguments after the program name, as the Windows C runtime splits a command line.
@@ -89,8 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const auto parsed = parseAppCommand(arguments);
     if (const auto* error = std::get_if<AppCommandError>(&parsed)) {
-        fuzz::require(isPrintableText(error->message) && error->message.find('\n') == std::string::npos,
-                      "an error message unfit for a console: " + error->message);
+        fuzz::require(
+            isPrintableText(error->message) && error->message.find('\n') == std::string::npos,
+            "an error message unfit for a console: " + error->message);
         fuzz::require(error->message.size() < 400, "an error message too long");
     } else {
         const AppCommand& command = std::get<AppCommand>(parsed);

@@ -5,6 +5,11 @@
 
 using namespace lumivo;
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::useZoneWithDaylightSaving();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto value = parseDateTime(fuzz::textOf(data, size));
     if (!value) return 0;

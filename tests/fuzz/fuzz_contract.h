@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,13 @@ inline void require(bool holds, std::string_view what) {
 
 inline std::string_view textOf(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
+}
+
+// Local times in a zone that changes to and from daylight saving time, rather than in whatever
+// zone the machine has (often UTC, where local and universal times never differ).
+inline void useZoneWithDaylightSaving() {
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
 }
 
 // The pieces of `text` between separators; n separators give n + 1 pieces.

@@ -21,6 +21,11 @@ SessionRecord readRecord(std::string_view text) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::useZoneWithDaylightSaving();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const ordered_json history = decodeJsonText(fuzz::textOf(data, size));
     if (!history.is_object()) return 0;
@@ -33,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } catch (const UnreadableJson&) {
             return 0;
         }
-        fuzz::requireRoundTrip(record, writeRecord, readRecord, "a written record reads back differently");
+        fuzz::requireRoundTrip(record, writeRecord, readRecord,
+                               "a written record reads back differently");
     }
     return 0;
 }

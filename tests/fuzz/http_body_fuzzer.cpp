@@ -15,7 +15,8 @@ namespace {
 char32_t codePointAt(std::string_view text, std::size_t at, std::size_t length) {
     static constexpr unsigned char kLeadMask[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
     char32_t c = static_cast<unsigned char>(text[at]) & kLeadMask[length];
-    for (std::size_t i = 1; i < length; ++i) c = c << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+    for (std::size_t i = 1; i < length; ++i)
+        c = c << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
     return c;
 }
 

@@ -40,15 +40,24 @@ std::optional<std::uint32_t> inForce(const EffectivePolicies& p, PolicyId id) {
         return static_cast<std::uint32_t>(*value);
     };
     switch (id) {
-        case PolicyId::disableCursorNudge: return number(p.disableCursorNudge);
-        case PolicyId::maxSessionMinutes: return number(p.maxSessionMinutes);
-        case PolicyId::disableUpdates: return number(p.disableUpdates);
-        case PolicyId::disableCrashReporting: return number(p.disableCrashReporting);
-        case PolicyId::startWithWindows: return number(p.startWithWindows);
-        case PolicyId::disableRules: return number(p.disableRules);
-        case PolicyId::disableCommandLine: return number(p.disableCommandLine);
-        case PolicyId::allowedNudgeIntervalMin: return number(p.allowedNudgeIntervalMin);
-        case PolicyId::allowedNudgeIntervalMax: return number(p.allowedNudgeIntervalMax);
+        case PolicyId::disableCursorNudge:
+            return number(p.disableCursorNudge);
+        case PolicyId::maxSessionMinutes:
+            return number(p.maxSessionMinutes);
+        case PolicyId::disableUpdates:
+            return number(p.disableUpdates);
+        case PolicyId::disableCrashReporting:
+            return number(p.disableCrashReporting);
+        case PolicyId::startWithWindows:
+            return number(p.startWithWindows);
+        case PolicyId::disableRules:
+            return number(p.disableRules);
+        case PolicyId::disableCommandLine:
+            return number(p.disableCommandLine);
+        case PolicyId::allowedNudgeIntervalMin:
+            return number(p.allowedNudgeIntervalMin);
+        case PolicyId::allowedNudgeIntervalMax:
+            return number(p.allowedNudgeIntervalMax);
     }
     fuzz::broken("a policy of no known kind");
 }

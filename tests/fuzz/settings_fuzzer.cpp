@@ -10,7 +10,9 @@ using namespace lumivo;
 
 namespace {
 
-AppSettings readSettings(std::string_view text) { return AppSettings::fromJson(decodeJsonText(text)); }
+AppSettings readSettings(std::string_view text) {
+    return AppSettings::fromJson(decodeJsonText(text));
+}
 
 std::string writeSettings(const AppSettings& settings) { return encodeJsonText(settings.toJson()); }
 
@@ -23,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const UnreadableJson&) {
         return 0;
     }
-    fuzz::requireRoundTrip(settings, writeSettings, readSettings, "saved settings read back differ");
+    fuzz::requireRoundTrip(settings, writeSettings, readSettings,
+                           "saved settings read back differ");
     return 0;
 }

@@ -36,7 +36,9 @@ struct Workspace {
 // The current folder is the workspace's only while staging: libFuzzer's own paths may be relative.
 class InFolder {
 public:
-    explicit InFolder(const fs::path& folder) : _old(fs::current_path()) { fs::current_path(folder); }
+    explicit InFolder(const fs::path& folder) : _old(fs::current_path()) {
+        fs::current_path(folder);
+    }
     ~InFolder() { fs::current_path(_old); }
 
 private:
@@ -68,8 +70,8 @@ void stage(const Workspace& space, const std::string& package) {
 // Whether `item` is the staging folder's own or one of the workspace's folders and files.
 bool expected(const fs::path& item, const Workspace& space) {
     const fs::path staging = space.workDir / "staged";
-    const std::set<fs::path> own = {space.installDir, space.workDir.parent_path(), space.workDir,
-                                    staging, space.workDir / "update.zip", space.cwd};
+    const std::set<fs::path> own = {space.installDir, space.workDir.parent_path(),  space.workDir,
+                                    staging,          space.workDir / "update.zip", space.cwd};
     if (own.contains(item)) return true;
     const auto relative = item.lexically_relative(staging);
     return !relative.empty() && *relative.begin() != "..";
@@ -85,8 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     stage(space, zip.bytes());
     for (const auto& item : fs::recursive_directory_iterator(space.root.path())) {
-        fuzz::require(expected(item.path(), space), "a file outside the staging folder: " +
-                                                        item.path().string());
+        fuzz::require(expected(item.path(), space),
+                      "a file outside the staging folder: " + item.path().string());
     }
     return 0;
 }

@@ -52,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ZipError&) {
         return 0;
     }
-    fuzz::requireRoundTrip(files, archiveOf, filesIn, "readable entries written again read differently");
+    fuzz::requireRoundTrip(files, archiveOf, filesIn,
+                           "readable entries written again read differently");
     return 0;
 }
