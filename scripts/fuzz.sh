@@ -20,6 +20,8 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 out="$root/build/fuzz"
+# The staging target writes and removes files at every run: in memory where the system has it.
+if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 run_one() {
     local target=$1
     local corpus="$out/corpus/$target" findings="$out/findings/$target"
