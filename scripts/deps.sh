@@ -4,6 +4,7 @@ set -euo pipefail
 
 packages=(
     cmake make g++ ccache python3
+    clang libclang-rt-14-dev
     libgtest-dev libgmock-dev nlohmann-json3-dev libssl-dev zlib1g-dev
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
     wine wine64 xvfb xdotool x11-utils

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds both presets and runs every test: the core natively under the sanitizers, then the core
-# and the Win32 suites under Wine in a private prefix, display and user profile.
+# Builds the presets and runs every test: the core natively under the sanitizers, every fuzz
+# corpus replayed, then the core and the Win32 suites under Wine in a private prefix, display and
+# user profile.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -32,6 +33,12 @@ wineboot_pid=$!
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
 ctest --preset native
+
+# Every fuzz corpus replayed once under the sanitizers: an input that once broke a reader stays
+# a test. scripts/fuzz.sh is what looks for new ones.
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
