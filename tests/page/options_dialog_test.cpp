@@ -115,14 +115,15 @@ TEST_F(OptionsTest, TabStaysInsideTheDialogAndEntersTheChoicesAtTheChosenOne) {
     ASSERT_EQ(focusedId(), ids::kPauseChoice);
 
     const std::vector<int> forwards{ids::kNudgeOnlyWhenIdleToggle, ids::kStartHiddenToggle,
-                                    ids::kRulesAction, ids::kCloseAction, ids::kPauseChoice};
-    EXPECT_EQ(walk(5, false), forwards);
+                                    ids::kHiddenRemindersToggle, ids::kRulesAction,
+                                    ids::kCloseAction, ids::kPauseChoice};
+    EXPECT_EQ(walk(6, false), forwards);
     const std::vector<int> backwards{ids::kCloseAction, ids::kRulesAction,
-                                     ids::kStartHiddenToggle, ids::kNudgeOnlyWhenIdleToggle,
-                                     ids::kPauseChoice};
-    EXPECT_EQ(walk(5, true), backwards);
+                                     ids::kHiddenRemindersToggle, ids::kStartHiddenToggle,
+                                     ids::kNudgeOnlyWhenIdleToggle, ids::kPauseChoice};
+    EXPECT_EQ(walk(6, true), backwards);
 
-    walk(4, false);
+    walk(5, false);
     ASSERT_EQ(focusedId(), ids::kCloseAction);
     press(VK_RETURN);
     EXPECT_TRUE(dialogs().empty()) << "CLOSE closes";
