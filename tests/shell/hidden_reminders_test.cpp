@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ struct ReminderCase {
     std::function<void(HiddenRemindersTest&)> cause;
     std::wstring text;
 };
+
+void PrintTo(const ReminderCase& reminder, std::ostream* out) { *out << reminder.name; }
 
 // Each reminder the engine raises while the window is away reaches the tray once, and a click
 // on the balloon brings the window up with the same notice in it.
