@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/config.h"
+#include "app/hidden_reminders.h"
 #include "app/hotkey.h"
 #include "app/resource.h"
 #include "app/single_instance.h"
@@ -82,6 +83,8 @@ LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions, Lum
     _page = std::make_unique<HomePage>(
         window, settings, sessions, service, scheduler, std::move(pagePorts),
         [window] { PostMessageW(window, kMsgQuit, 0, 0); }, updates, policies);
+    _hiddenReminders = std::make_unique<HiddenReminders>(window, service, settings, _tray,
+                                                         [this] { _showAndFocus(); });
     _processWatches = std::make_unique<SystemProcessWatches>();
     _commands = std::make_unique<CommandExecutor>(CommandExecutor::Services{
         sessions, settings, policies ? *policies : ManagedPolicies::none(), service.clock(),
@@ -367,6 +370,7 @@ LRESULT LumivoApp::onMessage(UINT message, WPARAM wp, LPARAM lp) {
         case WM_DESTROY:
             // Whatever ended the window, the icon must not stay behind in the tray.
             _tray.removeIcon();
+            _hiddenReminders.reset();
             _systemListening.clear();
             _systemEvents.reset();
             _page.reset();

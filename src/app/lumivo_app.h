@@ -22,6 +22,7 @@
 namespace lumivo {
 
 class SettingsService;
+class HiddenReminders;
 class LumivoService;
 class SessionController;
 class CommandExecutor;
@@ -82,6 +83,9 @@ public:
     // Told after a policy change has reached the engine and the page.
     std::function<void()> onPoliciesChanged;
 
+    // Tests stand in for the shell's Shell_NotifyIcon with this; before show().
+    void useShellNotify(TrayIcon::ShellNotify notify) { _tray.shellNotify = notify; }
+
     // Null once the program has quit.
     using BoundWindow::window;
 
@@ -137,6 +141,7 @@ private:
     win32::WindowClass _windowClass;  // outlives the window
     std::unique_ptr<HomePage> _page;
     TrayController _tray;
+    std::unique_ptr<HiddenReminders> _hiddenReminders;  // after the tray it uses
     std::unique_ptr<SystemProcessWatches> _processWatches;  // watches once commands are taken
     std::unique_ptr<CommandExecutor> _commands;
     std::optional<AppCommand> _startCommand;

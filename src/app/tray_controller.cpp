@@ -14,9 +14,12 @@ TrayController::~TrayController() = default;
 void TrayController::showIcon(HWND owner, Scheduler& scheduler,
                               const std::filesystem::path& image, const std::wstring& tooltip) {
     try {
-        _icon = std::make_unique<TrayIcon>(owner, scheduler, image, tooltip);
+        _icon = std::make_unique<TrayIcon>(owner, scheduler, image, tooltip, shellNotify);
         _icon->onLeftButtonDown = [this] {
             if (onIconPressed) onIconPressed();
+        };
+        _icon->onBalloonClick = [this] {
+            if (onBalloonClicked) onBalloonClicked();
         };
         _icon->onMenuItemClick = [this](const std::string& key) { choose(key); };
         _icon->setMenu(TrayMenu(_items));
@@ -25,6 +28,10 @@ void TrayController::showIcon(HWND owner, Scheduler& scheduler,
         _icon.reset();
         OutputDebugStringA(error.what());
     }
+}
+
+void TrayController::showBalloon(const std::wstring& text) {
+    if (_icon) _icon->showBalloon(text);
 }
 
 void TrayController::removeIcon() { _icon.reset(); }

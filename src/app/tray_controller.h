@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "app/tray_icon.h"
 #include "app/tray_menu.h"
 #include "core/ports/scheduler.h"
 
 namespace lumivo {
-
-class TrayIcon;
 
 // The program's place in the notification area: the icon, and a menu whose items carry their
 // own actions. The items work before the icon is there and without it (the tray is optional).
@@ -35,8 +34,16 @@ public:
     // Runs the action of the item with this key; an unknown key does nothing.
     void choose(const std::string& key);
 
+    // A balloon on the icon, when there is one; see TrayIcon::showBalloon().
+    void showBalloon(const std::wstring& text);
+
     // A left click on the icon.
     std::function<void()> onIconPressed;
+    // A click on a balloon the icon showed.
+    std::function<void()> onBalloonClicked;
+
+    // The shell's entry point, which tests stand in for; read when the icon is shown.
+    TrayIcon::ShellNotify shellNotify = &::Shell_NotifyIconW;
 
 private:
     std::vector<TrayMenuItem> _items;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "app/config.h"
 #include "app/tray_icon_image.h"
 #include "win32/executable_path.h"
 
@@ -121,11 +122,25 @@ void TrayIcon::_reloadImage(UINT dpi) {
     _notify(NIM_MODIFY, &data);
 }
 
+void TrayIcon::showBalloon(const std::wstring& text) {
+    if (!_added) return;
+    NOTIFYICONDATAW data = _describe(NIF_INFO);
+    text.copy(data.szInfo, std::size(data.szInfo) - 1);
+    std::wstring(AppConfig::windowTitle).copy(data.szInfoTitle, std::size(data.szInfoTitle) - 1);
+    // The program's own icon rather than one of the shell's stock ones.
+    data.dwInfoFlags = NIIF_USER | NIIF_RESPECT_QUIET_TIME;
+    data.hBalloonIcon = _image.get();
+    _notify(NIM_MODIFY, &data);
+}
+
 bool TrayIcon::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kCallbackMessage) {
         switch (LOWORD(lParam)) {
             case WM_LBUTTONDOWN:
                 if (onLeftButtonDown) onLeftButtonDown();
+                break;
+            case NIN_BALLOONUSERCLICK:
+                if (onBalloonClick) onBalloonClick();
                 break;
             case WM_CONTEXTMENU:
                 _showMenu(

@@ -40,6 +40,10 @@ public:
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
+    // Raises a balloon on the icon with `text`, in place of any balloon still shown. It waits
+    // while the user has asked for quiet (Focus Assist, quiet hours). Without the icon, nothing.
+    void showBalloon(const std::wstring& text);
+
     // The menu shown on a right click (or the menu key) on the icon.
     void setMenu(TrayMenu menu);
 
@@ -53,6 +57,7 @@ public:
     static NOTIFYICONDATAW identity(HWND owner);
 
     std::function<void()> onLeftButtonDown;
+    std::function<void()> onBalloonClick;
     std::function<void(const std::string& key)> onMenuItemClick;
 
 private:

@@ -129,6 +129,7 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
                   .cpuPercent = 0,
                   .quietMinutes = 10,
                   .onlyOnAc = true},
+        .hiddenReminders = false,
     };
     const ordered_json json = changed.toJson();
     EXPECT_EQ(json.dump(),
@@ -144,7 +145,8 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
               R"("rule_schedule_to":"06:30","rule_apps_enabled":true,)"
               R"("rule_apps":["obs64.exe","Ünïcode.exe"],"rule_activity_enabled":true,)"
               R"("rule_activity_network_kbps":250,"rule_activity_cpu_percent":0,)"
-              R"("rule_activity_quiet_minutes":10,"rules_only_on_ac":true})");
+              R"("rule_activity_quiet_minutes":10,"rules_only_on_ac":true,)"
+              R"("hidden_reminders":false})");
     EXPECT_EQ(AppSettings::fromJson(json), changed);
 }
 
@@ -170,6 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                      R"( "interval_seconds": 30})",
                      {.intervalSeconds = 30}},
         ReadableCase{R"({"lock_behavior": null, "nudge_only_when_idle": null})", {}},
+        ReadableCase{R"({"hidden_reminders": false})", {.hiddenReminders = false}},
+        ReadableCase{R"({"hidden_reminders": "no", "start_hidden": true})",
+                     {.startHidden = true}},
         ReadableCase{R"({"lock_behavior": [[["pause"]]], "start_hidden": true})",
                      {.startHidden = true}},
         // The rule keys: each one out of its range or choices, alone, takes its default.

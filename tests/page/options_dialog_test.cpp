@@ -115,14 +115,15 @@ TEST_F(OptionsTest, TabStaysInsideTheDialogAndEntersTheChoicesAtTheChosenOne) {
     ASSERT_EQ(focusedId(), ids::kPauseChoice);
 
     const std::vector<int> forwards{ids::kNudgeOnlyWhenIdleToggle, ids::kStartHiddenToggle,
-                                    ids::kRulesAction, ids::kCloseAction, ids::kPauseChoice};
-    EXPECT_EQ(walk(5, false), forwards);
+                                    ids::kHiddenRemindersToggle, ids::kRulesAction,
+                                    ids::kCloseAction, ids::kPauseChoice};
+    EXPECT_EQ(walk(6, false), forwards);
     const std::vector<int> backwards{ids::kCloseAction, ids::kRulesAction,
-                                     ids::kStartHiddenToggle, ids::kNudgeOnlyWhenIdleToggle,
-                                     ids::kPauseChoice};
-    EXPECT_EQ(walk(5, true), backwards);
+                                     ids::kHiddenRemindersToggle, ids::kStartHiddenToggle,
+                                     ids::kNudgeOnlyWhenIdleToggle, ids::kPauseChoice};
+    EXPECT_EQ(walk(6, true), backwards);
 
-    walk(4, false);
+    walk(5, false);
     ASSERT_EQ(focusedId(), ids::kCloseAction);
     press(VK_RETURN);
     EXPECT_TRUE(dialogs().empty()) << "CLOSE closes";
@@ -175,11 +176,13 @@ TEST_F(OptionsTest, SpaceFlipsEachSwitchAndSavesIt) {
         int id;
         bool AppSettings::*field;
     } switches[] = {{ids::kNudgeOnlyWhenIdleToggle, &AppSettings::nudgeOnlyWhenIdle},
-                    {ids::kStartHiddenToggle, &AppSettings::startHidden}};
+                    {ids::kStartHiddenToggle, &AppSettings::startHidden},
+                    {ids::kHiddenRemindersToggle, &AppSettings::hiddenReminders}};
     for (const auto& item : switches) {
         SCOPED_TRACE(item.id);
         focus(option(item.id));
-        for (const bool on : {true, false}) {
+        const bool initially = settings.settings.*item.field;
+        for (const bool on : {!initially, initially}) {
             press(VK_SPACE);
             EXPECT_EQ(settingsOnDisk().*item.field, on);
             EXPECT_EQ(settings.settings.*item.field, on);
@@ -216,6 +219,8 @@ TEST_F(OptionsTest, ScreenReadersHearEveryControlOfTheDialog) {
          L"Uncheck"},
         {ids::kStartHiddenToggle, L"Start hidden when Windows starts", ROLE_SYSTEM_CHECKBUTTON, L"",
          false, L"Check"},
+        {ids::kHiddenRemindersToggle, L"Show reminders when the window is hidden",
+         ROLE_SYSTEM_CHECKBUTTON, L"", true, L"Uncheck"},
         {ids::kRulesAction, L"RULES", ROLE_SYSTEM_PUSHBUTTON, L"", false, L"Press"},
         {ids::kCloseAction, L"CLOSE", ROLE_SYSTEM_PUSHBUTTON, L"", false, L"Press"},
     };

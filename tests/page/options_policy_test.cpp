@@ -184,6 +184,7 @@ TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
         std::vector<int> expected;
         if (!c.nudgeLocked) expected.push_back(ids::kNudgeOnlyWhenIdleToggle);
         expected.push_back(ids::kStartHiddenToggle);
+        expected.push_back(ids::kHiddenRemindersToggle);
         if (!c.rulesLocked) expected.push_back(ids::kRulesAction);
         expected.push_back(ids::kCloseAction);
         expected.push_back(ids::kKeepAwakeChoice);

@@ -42,6 +42,7 @@ const std::vector<std::string> kSettingsKeys = {
     "rule_activity_cpu_percent",
     "rule_activity_quiet_minutes",
     "rules_only_on_ac",
+    "hidden_reminders",
 };
 const std::vector<std::string> kRecordKeys = {"started_at", "ended_at", "minutes"};
 

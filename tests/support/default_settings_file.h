@@ -39,7 +39,8 @@ constexpr const char* kDefaultSettingsFile = R"({
   "rule_activity_network_kbps": 100,
   "rule_activity_cpu_percent": 30,
   "rule_activity_quiet_minutes": 5,
-  "rules_only_on_ac": false
+  "rules_only_on_ac": false,
+  "hidden_reminders": true
 })";
 
 }  // namespace lumivo::testing

@@ -24,7 +24,7 @@ public:
         _real.jiggleCursor();
         ++nudges;
     }
-    PowerInfo getPowerInfo() override { return _real.getPowerInfo(); }
+    PowerInfo getPowerInfo() override { return power ? *power : _real.getPowerInfo(); }
     void setPowerRequest(std::optional<std::string> reason) override {
         heldRequest = reason;
         _real.setPowerRequest(std::move(reason));
@@ -37,6 +37,7 @@ public:
     int nudges = 0;
     bool failSetLumivo = false;  // the engine then cannot start a session
     std::optional<std::string> heldRequest;
+    std::optional<PowerInfo> power;  // the system's own when unset
 
 private:
     win32::Win32Awake _real;

@@ -41,6 +41,7 @@ void forEachAddedField(Settings& s, Visit&& visit) {
     visit("nudge_only_when_idle", s.nudgeOnlyWhenIdle);
     visit("start_hidden", s.startHidden);
     forEachRuleField(s.rules, visit);
+    visit("hidden_reminders", s.hiddenReminders);
 }
 
 bool isKnownLockBehavior(const std::string& value) {

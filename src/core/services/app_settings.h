@@ -34,6 +34,7 @@ struct AppSettings {
     bool nudgeOnlyWhenIdle = false;           // "nudge_only_when_idle"
     bool startHidden = false;                 // "start_hidden": Start with Windows adds --tray
     RuleSettings rules{};                     // "rule_…" keys: sessions that start by themselves
+    bool hiddenReminders = true;  // "hidden_reminders": reminders reach the tray while hidden
 
     // Key by key: an absent key or null keeps the default; a number gives an integer field its
     // integer part; a text field takes a string, or any other value in its JSON text form.

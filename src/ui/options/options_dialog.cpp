@@ -71,6 +71,10 @@ std::unique_ptr<DialogContent> OptionsDialog::_createForm(HWND dialog) {
         dialog, ids::kStartHiddenToggle, L"Start hidden when Windows starts",
         [&settings] { return settings.startHidden; },
         [this](bool value) { _changeStartHidden(value); }));
+    general.rows.push_back(std::make_unique<SwitchRow>(
+        dialog, ids::kHiddenRemindersToggle, L"Show reminders when the window is hidden",
+        [&settings] { return settings.hiddenReminders; },
+        [this](bool value) { _change(&AppSettings::hiddenReminders, value); }));
     sections.push_back(std::move(general));
 
     return std::make_unique<OptionsForm>(std::move(sections));

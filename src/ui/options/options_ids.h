@@ -9,6 +9,7 @@ constexpr int kPauseChoice = 201;
 constexpr int kTurnOffChoice = 202;
 constexpr int kNudgeOnlyWhenIdleToggle = 210;
 constexpr int kStartHiddenToggle = 211;
+constexpr int kHiddenRemindersToggle = 212;
 constexpr int kRulesAction = 1;
 constexpr int kCloseAction = 2;
 

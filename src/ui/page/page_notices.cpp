@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 
+#include "core/reminder_texts.h"
 #include "core/services/settings_service.h"
 #include "core/services/sound_service.h"
 #include "ui/page/home_page_state.h"
@@ -19,14 +20,12 @@ void HomePage::State::_showNotice(const std::wstring& body) {
 
 void HomePage::State::_onStillOn() {
     if (!_mounted()) return;
-    _showNotice(L"Still on? Lumivo has been active for " +
-                std::to_wstring(_s().stillOnReminderHours) + L"h.");
+    _showNotice(stillOnReminderText(_s().stillOnReminderHours));
 }
 
 void HomePage::State::_onBatteryLow() {
     if (!_mounted()) return;
-    _showNotice(L"Battery below " + std::to_wstring(_s().batteryThresholdPercent) +
-                L"%. Lumivo turned off.");
+    _showNotice(batteryLowReminderText(_s().batteryThresholdPercent));
 }
 
 void HomePage::State::_onTaskDone() {
@@ -46,7 +45,7 @@ void HomePage::State::_showTaskDoneNotice() {
     // A click outside closes the notice and lets the sound play on; OK stops it first.
     const auto id = std::make_shared<DialogId>(0);
     DialogSpec spec;
-    spec.body = L"Task timer finished.";
+    spec.body = taskDoneReminderText();
     spec.bodyStyle = Brand::mono(12);
     spec.actions.push_back(DialogAction{
         L"OK", Brand::mono(12, Brand::accent),
