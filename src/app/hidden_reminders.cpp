@@ -20,6 +20,9 @@ HiddenReminders::HiddenReminders(HWND frame, LumivoService& service,
     _tray.onBalloonClicked = [this] { _showFrame(); };
 }
 
+// A balloon still on the screen can be clicked after this has gone.
+HiddenReminders::~HiddenReminders() { _tray.onBalloonClicked = nullptr; }
+
 void HiddenReminders::_remind(const std::wstring& text) {
     if (!_settings.settings.hiddenReminders) return;
     const bool seen = IsWindowVisible(_frame) && !IsIconic(_frame);

@@ -24,6 +24,7 @@ public:
     // this.
     HiddenReminders(HWND frame, LumivoService& service, const SettingsService& settings,
                     TrayController& tray, std::function<void()> showFrame);
+    ~HiddenReminders();
     HiddenReminders(const HiddenReminders&) = delete;
     HiddenReminders& operator=(const HiddenReminders&) = delete;
 
