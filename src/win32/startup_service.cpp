@@ -1,10 +1,10 @@
 #include "win32/startup_service.h"
 
-#include <cwchar>
 #include <stdexcept>
 #include <string>
 
 #include "win32/executable_path.h"
+#include "win32/registry_text.h"
 #include "win32/unique_handle.h"
 
 namespace lumivo::win32 {
@@ -65,19 +65,10 @@ bool StartupService::_holds(const std::optional<std::wstring>& wanted) const {
     if (opening == ERROR_FILE_NOT_FOUND) return !wanted;
     if (opening != ERROR_SUCCESS) return false;
     const UniqueKey key(opened);
-    DWORD size = 0;
-    const LSTATUS sizing =
-        ::RegGetValueW(key.get(), nullptr, kValueName, RRF_RT_REG_SZ, nullptr, nullptr, &size);
-    if (sizing == ERROR_FILE_NOT_FOUND) return !wanted;
-    if (sizing != ERROR_SUCCESS || !wanted) return false;
-    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-    size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
-    if (::RegGetValueW(key.get(), nullptr, kValueName, RRF_RT_REG_SZ, nullptr, value.data(),
-                       &size) != ERROR_SUCCESS) {
-        return false;
-    }
-    value.resize(std::wcslen(value.c_str()));
-    return value == *wanted;
+    std::wstring value;
+    const LSTATUS reading = readRegistryText(key.get(), kValueName, value);
+    if (reading == ERROR_FILE_NOT_FOUND) return !wanted;
+    return reading == ERROR_SUCCESS && wanted && value == *wanted;
 }
 
 std::filesystem::path StartupService::_executable() const {

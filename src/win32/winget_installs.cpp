@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include <cwchar>
 #include <iterator>
 #include <optional>
 
+#include "win32/registry_text.h"
 #include "win32/unique_handle.h"
 
 namespace lumivo::win32 {
@@ -25,19 +25,9 @@ std::optional<UniqueKey> openForReading(HKEY root, const wchar_t* path, REGSAM a
 }
 
 std::optional<std::wstring> textValue(HKEY key, const wchar_t* name) {
-    // Also a REG_EXPAND_SZ, which the registry hands over expanded.
-    constexpr DWORD kText = RRF_RT_REG_SZ;
-    DWORD size = 0;
-    if (::RegGetValueW(key, nullptr, name, kText, nullptr, nullptr, &size) != ERROR_SUCCESS) {
-        return std::nullopt;
-    }
-    std::wstring value(size / sizeof(wchar_t) + 1, L'\0');
-    size = static_cast<DWORD>(value.size() * sizeof(wchar_t));
+    std::wstring value;
     // A value that grew in between is read as not there: this is no moment to retry.
-    if (::RegGetValueW(key, nullptr, name, kText, nullptr, value.data(), &size) != ERROR_SUCCESS) {
-        return std::nullopt;
-    }
-    value.resize(std::wcslen(value.c_str()));
+    if (readRegistryText(key, name, value) != ERROR_SUCCESS) return std::nullopt;
     return value;
 }
 
