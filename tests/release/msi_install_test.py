@@ -2,11 +2,9 @@
 """The release's MSIs installed, upgraded, refused and removed by Wine's own msiexec, silently,
 as an administrator's deployment runs them: for the machine and for one user. Runs in the Wine
 prefix and on the display that the test command prepared."""
-import argparse
 import pathlib
 import re
 import subprocess
-import sys
 import tempfile
 import unittest
 
@@ -14,7 +12,6 @@ import release_manifests_test as release
 
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 RUN_KEY = "HKCU\\" + release.RUN_KEY
-ARGS = None
 
 
 def wine(*command, check=True):
@@ -197,11 +194,4 @@ class MsiInstallCycle(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--cmake", required=True)
-    parser.add_argument("--source", required=True, type=pathlib.Path)
-    parser.add_argument("--exe", required=True, type=pathlib.Path)
-    parser.add_argument("--site", required=True)
-    ARGS, rest = parser.parse_known_args()
-    release.ARGS = ARGS
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    release.run_tests()

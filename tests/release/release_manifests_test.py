@@ -403,11 +403,17 @@ class SignedRelease(unittest.TestCase):
         self.assertEqual(leftovers, [])
 
 
-if __name__ == "__main__":
+def run_tests():
+    """Reads the build's arguments into ARGS and runs the calling script's tests with the rest."""
+    global ARGS
     parser = argparse.ArgumentParser()
     parser.add_argument("--cmake", required=True)
     parser.add_argument("--source", required=True, type=pathlib.Path)
     parser.add_argument("--exe", required=True, type=pathlib.Path)
     parser.add_argument("--site", required=True)
     ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+    unittest.main(module="__main__", argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+if __name__ == "__main__":
+    run_tests()
