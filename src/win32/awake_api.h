@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/ports/awake_primitives.h"
 #include "core/power_info.h"
 
 namespace lumivo::win32 {
@@ -35,7 +36,7 @@ struct AwakeApi {
 // life of the process. Throws std::runtime_error when a library or an export cannot be found.
 const AwakeApi& systemAwakeApi();
 
-void setLumivo(const AwakeApi& api, bool on);
+void setLumivo(const AwakeApi& api, bool on, AwakeScope scope);
 void jiggleCursor(const AwakeApi& api);
 PowerInfo getPowerInfo(const AwakeApi& api);
 std::optional<std::uint32_t> millisecondsSinceLastInput(const AwakeApi& api);

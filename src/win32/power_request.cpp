@@ -16,7 +16,8 @@ namespace {
 
 }  // namespace
 
-PowerRequest::PowerRequest(const AwakeApi& api, const std::wstring& reason) : _api(api) {
+PowerRequest::PowerRequest(const AwakeApi& api, const std::wstring& reason, AwakeScope scope)
+    : _api(api) {
     // Windows copies the reason while it creates the request: the string need not outlive it.
     std::wstring text = reason;
     REASON_CONTEXT context{};
@@ -30,7 +31,9 @@ PowerRequest::PowerRequest(const AwakeApi& api, const std::wstring& reason) : _a
     }
     try {
         _set(PowerRequestSystemRequired, _systemHeld, "PowerSetRequest(system)");
-        _set(PowerRequestDisplayRequired, _displayHeld, "PowerSetRequest(display)");
+        if (scope == AwakeScope::systemAndDisplay) {
+            _set(PowerRequestDisplayRequired, _displayHeld, "PowerSetRequest(display)");
+        }
     } catch (...) {
         _release();
         throw;

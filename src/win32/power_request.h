@@ -4,18 +4,21 @@
 
 #include <string>
 
+#include "core/ports/awake_primitives.h"
+
 namespace lumivo::win32 {
 
 struct AwakeApi;
 
-// A power request for the system and the display, with the reason `powercfg /requests` shows.
+// A power request for the system, and the display when the scope says so, with the reason
+// `powercfg /requests` shows.
 // Cleared and closed when it goes, so no path out of a session leaves it behind; a process that
 // ends frees its requests too.
 class PowerRequest {
 public:
     // Throws std::runtime_error naming the refused step and the system's error code; nothing is
     // held then.
-    PowerRequest(const AwakeApi& api, const std::wstring& reason);
+    PowerRequest(const AwakeApi& api, const std::wstring& reason, AwakeScope scope);
     ~PowerRequest();
     PowerRequest(const PowerRequest&) = delete;
     PowerRequest& operator=(const PowerRequest&) = delete;

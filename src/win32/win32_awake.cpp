@@ -17,6 +17,7 @@ static_assert(sizeof(void*) != 8 || sizeof(INPUT) == 40, "SendInput is told 40-b
 static_assert(sizeof(SYSTEM_POWER_STATUS) == 12);
 
 constexpr EXECUTION_STATE kKeepAwake = ES_CONTINUOUS | ES_SYSTEM_REQUIRED | ES_DISPLAY_REQUIRED;
+constexpr EXECUTION_STATE kKeepSystemAwake = ES_CONTINUOUS | ES_SYSTEM_REQUIRED;
 constexpr EXECUTION_STATE kLetSleep = ES_CONTINUOUS;
 constexpr DWORD kNudgePauseMs = 20;
 
@@ -48,8 +49,10 @@ void writeRelativeMove(INPUT& input, LONG dx) {
 
 }  // namespace
 
-void setLumivo(const AwakeApi& api, bool on) {
-    api.setThreadExecutionState(on ? kKeepAwake : kLetSleep);
+void setLumivo(const AwakeApi& api, bool on, AwakeScope scope) {
+    const EXECUTION_STATE held =
+        scope == AwakeScope::systemAndDisplay ? kKeepAwake : kKeepSystemAwake;
+    api.setThreadExecutionState(on ? held : kLetSleep);
 }
 
 void jiggleCursor(const AwakeApi& api) {
@@ -96,7 +99,7 @@ bool sessionIsLocked(const AwakeApi& api) {
     return info->level == 1 && info->sessionFlags == kSessionStateLock;
 }
 
-void setLumivo(bool on) { setLumivo(systemAwakeApi(), on); }
+void setLumivo(bool on, AwakeScope scope) { setLumivo(systemAwakeApi(), on, scope); }
 void jiggleCursor() { jiggleCursor(systemAwakeApi()); }
 PowerInfo getPowerInfo() { return getPowerInfo(systemAwakeApi()); }
 
@@ -106,15 +109,15 @@ Win32Awake::~Win32Awake() = default;
 
 const AwakeApi& Win32Awake::_calls() const { return _api ? *_api : systemAwakeApi(); }
 
-void Win32Awake::setLumivo(bool on) { win32::setLumivo(_calls(), on); }
+void Win32Awake::setLumivo(bool on, AwakeScope scope) { win32::setLumivo(_calls(), on, scope); }
 void Win32Awake::jiggleCursor() { win32::jiggleCursor(_calls()); }
 PowerInfo Win32Awake::getPowerInfo() { return win32::getPowerInfo(_calls()); }
 
-void Win32Awake::setPowerRequest(std::optional<std::string> reason) {
+void Win32Awake::setPowerRequest(std::optional<std::string> reason, AwakeScope scope) {
     _powerRequest.reset();
     if (!reason) return;
     try {
-        _powerRequest.emplace(_calls(), widen(*reason));
+        _powerRequest.emplace(_calls(), widen(*reason), scope);
     } catch (const std::exception& error) {
         OutputDebugStringA(
             (std::string("Lumivo: no power request: ") + error.what() + "\n").c_str());

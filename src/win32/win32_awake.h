@@ -12,9 +12,10 @@ namespace lumivo::win32 {
 
 struct AwakeApi;
 
-// true: the system and the display are required; false: ES_CONTINUOUS alone, so Windows may
-// sleep and blank the display again under its own rules. The state belongs to the calling thread.
-void setLumivo(bool on);
+// true: the system, and the display when `scope` says so, are required; false: ES_CONTINUOUS
+// alone, so Windows may sleep and blank the display again under its own rules. The state
+// belongs to the calling thread.
+void setLumivo(bool on, AwakeScope scope = AwakeScope::systemAndDisplay);
 
 // Moves the cursor one unit right and, 20 ms later, back; blocks for about 40 ms. Throws
 // std::runtime_error("SendInput failed") when Windows rejects an event (the rest is not sent),
@@ -34,11 +35,11 @@ public:
     Win32Awake(const Win32Awake&) = delete;
     Win32Awake& operator=(const Win32Awake&) = delete;
 
-    void setLumivo(bool on) override;
+    void setLumivo(bool on, AwakeScope scope) override;
     void jiggleCursor() override;
     PowerInfo getPowerInfo() override;
     // A refused request goes to the debugger output; the session goes on without it.
-    void setPowerRequest(std::optional<std::string> reason) override;
+    void setPowerRequest(std::optional<std::string> reason, AwakeScope scope) override;
     std::optional<std::uint32_t> millisecondsSinceLastInput() override;
     bool sessionIsLocked() override;
 

@@ -130,6 +130,8 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
                   .quietMinutes = 10,
                   .onlyOnAc = true},
         .hiddenReminders = false,
+        .keepDisplayOn = false,
+        .showChangeNotice = false,
     };
     const ordered_json json = changed.toJson();
     EXPECT_EQ(json.dump(),
@@ -146,7 +148,7 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
               R"("rule_apps":["obs64.exe","Ünïcode.exe"],"rule_activity_enabled":true,)"
               R"("rule_activity_network_kbps":250,"rule_activity_cpu_percent":0,)"
               R"("rule_activity_quiet_minutes":10,"rules_only_on_ac":true,)"
-              R"("hidden_reminders":false})");
+              R"("hidden_reminders":false,"keep_display_on":false,"show_change_notice":false})");
     EXPECT_EQ(AppSettings::fromJson(json), changed);
 }
 
@@ -175,6 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadableCase{R"({"hidden_reminders": false})", {.hiddenReminders = false}},
         ReadableCase{R"({"hidden_reminders": "no", "start_hidden": true})",
                      {.startHidden = true}},
+        ReadableCase{R"({"keep_display_on": false, "show_change_notice": 0})",
+                     {.keepDisplayOn = false}},
+        ReadableCase{R"({"keep_display_on": "off", "show_change_notice": false})",
+                     {.showChangeNotice = false}},
         ReadableCase{R"({"lock_behavior": [[["pause"]]], "start_hidden": true})",
                      {.startHidden = true}},
         // The rule keys: each one out of its range or choices, alone, takes its default.

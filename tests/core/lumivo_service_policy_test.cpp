@@ -1,6 +1,9 @@
 // The engine under an organisation's policies: no cursor nudge, a session limit, a nudge range.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "core/policy/managed_policies.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
@@ -51,6 +54,54 @@ TEST_F(LumivoServicePolicyTest, WithoutCursorNudgeSessionsStillHoldTheExecutionS
     setPolicies({{"DisableCursorNudge", dword(0)}});  // left to the user again
     timers.advance(20s);
     EXPECT_EQ(awake.count("jiggle"), 1);
+}
+
+// A display that may sleep: the system alone is held, and no nudge is sent, since a nudge is
+// input and would keep the display on. The organisation's choice wins over the user's either way.
+TEST_F(LumivoServicePolicyTest, ADisplayThatMaySleepGetsNoDisplayRequestAndNoNudge) {
+    const struct {
+        bool setting;
+        std::optional<std::uint32_t> policy;
+        bool displayKept;
+    } cases[] = {
+        {true, std::nullopt, true},
+        {false, std::nullopt, false},
+        {true, 0, false},
+        {false, 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "setting " << c.setting << ", policy "
+                                          << (c.policy ? std::to_string(*c.policy) : "none"));
+        settings.settings.keepDisplayOn = c.setting;
+        settings.settings.intervalSeconds = 5;
+        setPolicies(c.policy ? RawPolicyValues{{"KeepDisplayOn", dword(*c.policy)}}
+                             : RawPolicyValues{});
+        awake.calls.clear();
+        engine.turnOn(0);
+        timers.advance(1min);
+        EXPECT_EQ(engine.keepsDisplayOn(), c.displayKept);
+        EXPECT_EQ(awake.count(c.displayKept ? "awake" : "awake system"), 13)
+            << "at the start and at each of twelve ticks";
+        EXPECT_EQ(awake.count(c.displayKept ? "awake system" : "awake"), 0);
+        EXPECT_EQ(awake.count("jiggle"), c.displayKept ? 13 : 0);
+        EXPECT_EQ(awake.requestScope,
+                  c.displayKept ? AwakeScope::systemAndDisplay : AwakeScope::system);
+        engine.turnOff();
+        EXPECT_EQ(awake.calls.back(), "release");
+    }
+}
+
+// The switch turned while a session runs reaches Windows at the next tick, power request and all.
+TEST_F(LumivoServicePolicyTest, LettingTheDisplaySleepMidSessionTakesEffectAtTheNextTick) {
+    engine.turnOn(0);
+    const std::size_t requestsAtStart = awake.requests.size();
+    settings.settings.keepDisplayOn = false;
+    timers.advance(20s);
+    EXPECT_EQ(awake.calls.back(), "awake system") << "no nudge once the display may sleep";
+    EXPECT_EQ(awake.requestScope, AwakeScope::system);
+    EXPECT_EQ(awake.requests.size(), requestsAtStart + 1) << "the request is made again once";
+    timers.advance(20s);
+    EXPECT_EQ(awake.requests.size(), requestsAtStart + 1);
 }
 
 TEST_F(LumivoServicePolicyTest, EverySessionEndsWithinTheSessionLimit) {

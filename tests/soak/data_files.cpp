@@ -43,6 +43,8 @@ const std::vector<std::string> kSettingsKeys = {
     "rule_activity_quiet_minutes",
     "rules_only_on_ac",
     "hidden_reminders",
+    "keep_display_on",
+    "show_change_notice",
 };
 const std::vector<std::string> kRecordKeys = {"started_at", "ended_at", "minutes"};
 

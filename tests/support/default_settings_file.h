@@ -40,7 +40,9 @@ constexpr const char* kDefaultSettingsFile = R"({
   "rule_activity_cpu_percent": 30,
   "rule_activity_quiet_minutes": 5,
   "rules_only_on_ac": false,
-  "hidden_reminders": true
+  "hidden_reminders": true,
+  "keep_display_on": true,
+  "show_change_notice": true
 })";
 
 }  // namespace lumivo::testing

@@ -16,18 +16,20 @@ namespace lumivo::testing {
 // requests are stubs that Windows' tools cannot be asked about).
 class RecordingAwake final : public AwakePrimitives {
 public:
-    void setLumivo(bool on) override {
+    void setLumivo(bool on, AwakeScope scope) override {
         if (failSetLumivo && on) throw std::runtime_error("execution state refused");
-        _real.setLumivo(on);
+        if (on) heldScope = scope;
+        _real.setLumivo(on, scope);
     }
     void jiggleCursor() override {
         _real.jiggleCursor();
         ++nudges;
     }
     PowerInfo getPowerInfo() override { return power ? *power : _real.getPowerInfo(); }
-    void setPowerRequest(std::optional<std::string> reason) override {
+    void setPowerRequest(std::optional<std::string> reason, AwakeScope scope) override {
         heldRequest = reason;
-        _real.setPowerRequest(std::move(reason));
+        if (reason) requestScope = scope;
+        _real.setPowerRequest(std::move(reason), scope);
     }
     std::optional<std::uint32_t> millisecondsSinceLastInput() override {
         return _real.millisecondsSinceLastInput();
@@ -37,6 +39,9 @@ public:
     int nudges = 0;
     bool failSetLumivo = false;  // the engine then cannot start a session
     std::optional<std::string> heldRequest;
+    // What the last execution state and power request that held anything held.
+    std::optional<AwakeScope> heldScope;
+    std::optional<AwakeScope> requestScope;
     std::optional<PowerInfo> power;  // the system's own when unset
 
 private:

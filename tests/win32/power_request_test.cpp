@@ -16,6 +16,8 @@ namespace {
 
 // ---- the system's own calls --------------------------------------------------------------
 
+constexpr AwakeScope kBoth = AwakeScope::systemAndDisplay;
+
 bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"); }
 
 // Windows records the request, and `powercfg /requests` (run as administrator) lists it under
@@ -85,17 +87,17 @@ DWORD handleCount() {
 TEST(PowerRequestOnThisSystem, TheAdapterClosesEveryRequestItReplacesOrLeaves) {
     const AwakeApi api = SystemRequests::passedOn();
     // Whatever the system opens once for its first request stays out of the count.
-    Win32Awake(api).setPowerRequest("Lumivo: first");
+    Win32Awake(api).setPowerRequest("Lumivo: first", kBoth);
     const DWORD handlesBefore = handleCount();
     SystemRequests::forget();
     {
         Win32Awake awake(api);
-        awake.setPowerRequest("Lumivo: while PID 4242 runs");
-        awake.setPowerRequest("Lumivo: until turned off");
+        awake.setPowerRequest("Lumivo: while PID 4242 runs", kBoth);
+        awake.setPowerRequest("Lumivo: until turned off", kBoth);
         EXPECT_LE(SystemRequests::open.size(), 1u) << "the replaced request is closed";
-        awake.setPowerRequest(std::nullopt);
+        awake.setPowerRequest(std::nullopt, kBoth);
         EXPECT_TRUE(SystemRequests::open.empty());
-        awake.setPowerRequest("Lumivo: held at the end");
+        awake.setPowerRequest("Lumivo: held at the end", kBoth);
         // Where Windows refuses, the port says so to the debugger and the session goes on.
         EXPECT_EQ(SystemRequests::open.size(), underWine() ? 0u : 1u);
     }
@@ -178,10 +180,20 @@ protected:
 };
 
 TEST_F(RecordedPowerTest, HeldForSystemAndDisplayAndLetGoInReverse) {
-    { const PowerRequest request(api, L"Lumivo: until 17:30"); }
+    { const PowerRequest request(api, L"Lumivo: until 17:30", kBoth); }
     EXPECT_EQ(record.calls,
               (std::vector<std::string>{"create Lumivo: until 17:30", "set system", "set display",
                                         "clear display", "clear system", "close"}));
+}
+
+// A display that may sleep is not asked for: the request holds the system alone.
+TEST_F(RecordedPowerTest, ASystemOnlyRequestNeverTouchesTheDisplay) {
+    {
+        Win32Awake awake(api);
+        awake.setPowerRequest("Lumivo: until turned off", AwakeScope::system);
+    }
+    EXPECT_EQ(record.calls, (std::vector<std::string>{"create Lumivo: until turned off",
+                                                      "set system", "clear system", "close"}));
 }
 
 TEST_F(RecordedPowerTest, ARefusedStepThrowsAndLeavesNothingHeld) {
@@ -198,7 +210,7 @@ TEST_F(RecordedPowerTest, ARefusedStepThrowsAndLeavesNothingHeld) {
         record = {};
         record.refuse = c.refuse;
         try {
-            const PowerRequest request(api, L"r");
+            const PowerRequest request(api, L"r", kBoth);
             ADD_FAILURE() << "a refused step must throw";
         } catch (const std::runtime_error& error) {
             EXPECT_NE(std::string(error.what()).find("(87)"), std::string::npos) << error.what();
@@ -210,14 +222,14 @@ TEST_F(RecordedPowerTest, ARefusedStepThrowsAndLeavesNothingHeld) {
 TEST_F(RecordedPowerTest, ThePortReplacesClearsAndOutlivesARefusal) {
     {
         Win32Awake awake(api);
-        awake.setPowerRequest("Lumivo: a");
-        awake.setPowerRequest("Lumivo: b");
-        awake.setPowerRequest(std::nullopt);
-        awake.setPowerRequest(std::nullopt);
+        awake.setPowerRequest("Lumivo: a", kBoth);
+        awake.setPowerRequest("Lumivo: b", kBoth);
+        awake.setPowerRequest(std::nullopt, kBoth);
+        awake.setPowerRequest(std::nullopt, kBoth);
         record.refuse = "create";
-        EXPECT_NO_THROW(awake.setPowerRequest("Lumivo: refused"));
+        EXPECT_NO_THROW(awake.setPowerRequest("Lumivo: refused", kBoth));
         record.refuse.clear();
-        awake.setPowerRequest("Lumivo: held at the end");
+        awake.setPowerRequest("Lumivo: held at the end", kBoth);
     }
     EXPECT_EQ(
         record.calls,

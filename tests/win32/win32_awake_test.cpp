@@ -23,11 +23,12 @@ using testing::pumpUntil;
 
 // Windows keeps the execution state per thread: each case gets a fresh one, and the state it
 // leaves is read back from the previous-state result of one more call.
-EXECUTION_STATE stateLeftBy(bool first, bool second) {
+EXECUTION_STATE stateLeftBy(bool first, bool second,
+                            AwakeScope scope = AwakeScope::systemAndDisplay) {
     EXECUTION_STATE left = 0;
     std::thread caller([&] {
-        setLumivo(first);
-        setLumivo(second);
+        setLumivo(first, scope);
+        setLumivo(second, scope);
         left = ::SetThreadExecutionState(ES_CONTINUOUS);
     });
     caller.join();
@@ -48,6 +49,9 @@ TEST(SetLumivo, LeavesExactlyTheRequestedFlags) {
         SCOPED_TRACE(::testing::Message() << c.first << " then " << c.second);
         EXPECT_EQ(stateLeftBy(c.first, c.second), c.left);
     }
+    // A display that may sleep: the system alone is required, and off still clears it.
+    EXPECT_EQ(stateLeftBy(false, true, AwakeScope::system), ES_CONTINUOUS | ES_SYSTEM_REQUIRED);
+    EXPECT_EQ(stateLeftBy(true, false, AwakeScope::system), ES_CONTINUOUS);
 }
 
 // ---- the real cursor -------------------------------------------------------------------------
@@ -320,7 +324,7 @@ TEST(Win32Awake, ServesTheEngineThroughThePort) {
 
     EXECUTION_STATE left = 0;
     std::thread caller([&] {
-        port.setLumivo(true);
+        port.setLumivo(true, AwakeScope::systemAndDisplay);
         left = ::SetThreadExecutionState(ES_CONTINUOUS);
     });
     caller.join();

@@ -26,6 +26,7 @@ struct EffectivePolicies {
     std::optional<bool> disableCommandLine;
     std::optional<std::int64_t> allowedNudgeIntervalMin;
     std::optional<std::int64_t> allowedNudgeIntervalMax;
+    std::optional<bool> keepDisplayOn;
 
     bool operator==(const EffectivePolicies&) const = default;
 

@@ -42,6 +42,8 @@ void forEachAddedField(Settings& s, Visit&& visit) {
     visit("start_hidden", s.startHidden);
     forEachRuleField(s.rules, visit);
     visit("hidden_reminders", s.hiddenReminders);
+    visit("keep_display_on", s.keepDisplayOn);
+    visit("show_change_notice", s.showChangeNotice);
 }
 
 bool isKnownLockBehavior(const std::string& value) {

@@ -166,7 +166,7 @@ bool LumivoService::_endIfPastDeadline() {
 void LumivoService::_nudge() {
     // Under the organisation's policy the session still holds the execution state; only the
     // cursor stays where it is.
-    if (_policies.effective().cursorNudgeDisabled()) return;
+    if (_policies.effective().cursorNudgeDisabled() || !keepsDisplayOn()) return;
     _awake.jiggleCursor();
 }
 
@@ -191,7 +191,11 @@ void LumivoService::_tick(TickCause cause) {
     if (_checkBattery()) return;
     _checkStillOn();
     try {
-        if (!_pausedByLock) _awake.setLumivo(true);
+        if (!_pausedByLock) {
+            _awake.setLumivo(true, _scope());
+            // The user may have let the display sleep, or kept it on, since the request was made.
+            if (_requestScope != _scope()) _holdPowerRequest();
+        }
     } catch (...) {
         _endWithError();
         return;
@@ -214,12 +218,21 @@ void LumivoService::_tick(TickCause cause) {
 
 // The session's hold on the PC: the execution state and a power request that says why.
 void LumivoService::_holdAwake() {
-    _awake.setLumivo(true);
+    _awake.setLumivo(true, _scope());
     _holdPowerRequest();
 }
 
 void LumivoService::_holdPowerRequest() {
-    _awake.setPowerRequest(powerRequestReason(_origin, _autoOffAt, _clock.now()));
+    _requestScope = _scope();
+    _awake.setPowerRequest(powerRequestReason(_origin, _autoOffAt, _clock.now()), *_requestScope);
+}
+
+bool LumivoService::keepsDisplayOn() const {
+    return _policies.effective().keepDisplayOn.value_or(_settings.settings.keepDisplayOn);
+}
+
+AwakeScope LumivoService::_scope() const {
+    return keepsDisplayOn() ? AwakeScope::systemAndDisplay : AwakeScope::system;
 }
 
 void LumivoService::_endWithError() {
@@ -228,8 +241,9 @@ void LumivoService::_endWithError() {
 }
 
 void LumivoService::_letGo() {
-    _awake.setPowerRequest(std::nullopt);
-    _awake.setLumivo(false);
+    _requestScope.reset();
+    _awake.setPowerRequest(std::nullopt, _scope());
+    _awake.setLumivo(false, _scope());
 }
 
 bool LumivoService::_inputIsFresh() {

@@ -75,6 +75,10 @@ public:
     bool pausedByLock() const { return _pausedByLock; }
 
     int intervalSeconds() const;
+    // Whether sessions keep the display on too, as the organisation or the user decided. When
+    // they do not, a session holds the system alone and sends no nudges: a nudge is input, and
+    // would keep the display on after all.
+    bool keepsDisplayOn() const;
     std::string buildStatus() const;
 
     // The task timer: a passive deadline noticed by pollTaskTimer(), independent of sessions.
@@ -110,6 +114,7 @@ private:
     // since the desktop may still be switching back.
     enum class TickCause { timer, wake };
     void _tick(TickCause cause = TickCause::timer);
+    AwakeScope _scope() const;
     void _holdAwake();
     void _holdPowerRequest();
     void _letGo();
@@ -147,6 +152,7 @@ private:
     std::optional<std::chrono::seconds> _tickInterval;
     bool _locked = false;
     bool _pausedByLock = false;
+    std::optional<AwakeScope> _requestScope;  // of the power request held, if any
 };
 
 }  // namespace lumivo
