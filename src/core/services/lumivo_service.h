@@ -92,6 +92,8 @@ public:
     const Clock& clock() const { return _clock; }
     std::optional<TimePoint> sessionStart() const { return _sessionStart; }
     std::optional<TimePoint> autoOffAt() const { return _autoOffAt; }
+    // The session was turned on until a time of day, and ends at that time.
+    bool endsAtTimeOfDay() const { return _exactDeadline && _autoOffAt == _exactDeadline; }
     std::int64_t sessionMinutes() const { return _sessionMinutes; }
     // The running session's origin; the default one while off.
     const SessionOrigin& origin() const { return _origin; }

@@ -1,0 +1,87 @@
+#include "core/session/session_glance.h"
+
+#include <chrono>
+#include <algorithm>
+#include <cstdint>
+
+#include "core/services/lumivo_service.h"
+#include "core/utf8_text.h"
+
+namespace lumivo {
+
+namespace {
+
+using std::chrono::minutes;
+
+std::string twoDigits(std::int64_t value) {
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+std::string timeOfDay(TimePoint at, const LocalCalendar& calendar) {
+    const auto local = calendar.toLocal(at);
+    const auto sinceMidnight = local - std::chrono::floor<std::chrono::days>(local);
+    const auto total = std::chrono::duration_cast<minutes>(sinceMidnight).count();
+    return twoDigits(total / 60) + ":" + twoDigits(total % 60);
+}
+
+std::string minutesLeftText(std::int64_t left) {
+    if (left < 60) return std::to_string(left) + " min left";
+    const std::string hours = std::to_string(left / 60) + " h";
+    return left % 60 == 0 ? hours + " left" : hours + " " + std::to_string(left % 60) + " min left";
+}
+
+struct Detail {
+    std::string text;
+    std::optional<TimePoint> changesAt;
+};
+
+// Why the session lasts and how long: what the user set it for, or what holds it.
+Detail detailOf(const LumivoService& engine, const LocalCalendar& calendar) {
+    const SessionOrigin& origin = engine.origin();
+    if (engine.pausedByLock()) return {"paused while locked", std::nullopt};
+    if (!origin.reason.empty()) {
+        if (origin.source == SessionSource::activity) return {"activity: " + origin.reason, {}};
+        return {origin.reason, std::nullopt};
+    }
+    const std::optional<TimePoint> endsAt = engine.autoOffAt();
+    if (!endsAt) return {"until turned off", std::nullopt};
+    if (engine.endsAtTimeOfDay()) return {"until " + timeOfDay(*endsAt, calendar), std::nullopt};
+    // Rounded up, as a countdown reads: "1 min left" until the very end.
+    const auto left = std::chrono::ceil<minutes>(*endsAt - engine.clock().now()).count();
+    const std::int64_t shown = std::max<std::int64_t>(left, 1);
+    return {minutesLeftText(shown), *endsAt - minutes(shown - 1)};
+}
+
+GlanceState stateOf(const LumivoService& engine) {
+    if (!engine.isOn()) return GlanceState::off;
+    if (engine.pausedByLock()) return GlanceState::paused;
+    return isRuleSource(engine.origin().source) ? GlanceState::onByRule : GlanceState::on;
+}
+
+// A rule's reason holds a program's name, which comes from outside and has no length limit.
+std::string fitted(const std::string& text) {
+    constexpr std::size_t kEllipsis = 3;
+    return printableExcerpt(text, kTooltipLength - kEllipsis);
+}
+
+}  // namespace
+
+SessionGlance sessionGlanceOf(const LumivoService& engine, const std::string& statusLine,
+                              const LocalCalendar& calendar) {
+    SessionGlance glance;
+    glance.state = stateOf(engine);
+    if (glance.state == GlanceState::off) {
+        glance.tooltip = "Lumivo - OFF";
+        // "OFF - timer ended": the status line says how the session ended.
+        glance.notice = "Lumivo " + (statusLine.rfind("OFF", 0) == 0 ? statusLine : "OFF");
+        return glance;
+    }
+    const std::string on = engine.keepsDisplayOn() ? "ON" : "ON (display may sleep)";
+    const Detail detail = detailOf(engine, calendar);
+    glance.tooltip = fitted("Lumivo - " + on + ", " + detail.text);
+    glance.notice = "Lumivo " + on + " - " + detail.text;
+    glance.changesAt = detail.changesAt;
+    return glance;
+}
+
+}  // namespace lumivo
