@@ -7,12 +7,14 @@
 #include <utility>
 
 #include "app/config.h"
+#include "app/change_notices.h"
 #include "app/hidden_reminders.h"
 #include "app/hotkey.h"
 #include "app/resource.h"
 #include "app/single_instance.h"
 #include "app/system_events.h"
 #include "app/system_process_watches.h"
+#include "app/tray_status.h"
 #include "core/policy/managed_policies.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
@@ -23,7 +25,6 @@
 #include "ui/brand_theme.h"
 #include "ui/dpi.h"
 #include "ui/home_page.h"
-#include "ui/logo_image.h"
 
 namespace lumivo {
 
@@ -36,8 +37,6 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINI
 constexpr UINT kMsgAfterFirstFrame = WM_APP + 1;
 // Posted by the page's QUIT button: the page must not be destroyed under its own handler.
 constexpr UINT kMsgQuit = WM_APP + 2;
-
-constexpr wchar_t kTrayTooltip[] = L"Lumivo";
 
 [[noreturn]] void throwLastError(const char* step) {
     const DWORD code = GetLastError();
@@ -85,6 +84,9 @@ LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions, Lum
         [window] { PostMessageW(window, kMsgQuit, 0, 0); }, updates, policies);
     _hiddenReminders = std::make_unique<HiddenReminders>(window, service, settings, _tray,
                                                          [this] { _showAndFocus(); });
+    _trayStatus = std::make_unique<TrayStatus>(sessions, settings, scheduler, _tray, _calendar);
+    _changeNotices = std::make_unique<ChangeNotices>(window, sessions, settings, _calendar,
+                                                     [this] { return _userActions > 0; });
     _processWatches = std::make_unique<SystemProcessWatches>();
     _commands = std::make_unique<CommandExecutor>(CommandExecutor::Services{
         sessions, settings, policies ? *policies : ManagedPolicies::none(), service.clock(),
@@ -109,11 +111,17 @@ void LumivoApp::_createWindow() {
 
 void LumivoApp::_listenToSystemEvents() {
     SystemEvents& events = *_systemEvents;
-    _systemListening.push_back(events.locked.connect([this] { _service.onLocked(); }));
+    // A lock may pause the session without a word: the tray shows it all the same.
+    _systemListening.push_back(events.locked.connect([this] {
+        _service.onLocked();
+        if (_trayStatus) _trayStatus->refresh();
+    }));
     // An unlock lets the rules start again what a lock ended; a wake may find a rule holding,
     // or no longer holding.
     _systemListening.push_back(events.unlocked.connect([this] {
         _service.onUnlocked();
+        if (_trayStatus) _trayStatus->refresh();
+        if (_changeNotices) _changeNotices->onUnlocked();
         _rulesLookAgain();
     }));
     _systemListening.push_back(events.resumed.connect([this] {
@@ -217,14 +225,14 @@ int LumivoApp::run(bool visible) {
 }
 
 void LumivoApp::_afterFirstFrame() {
-    _tray.showIcon(window(), _scheduler, logoPath(), kTrayTooltip);
+    _tray.showIcon(window(), _scheduler);
     _syncHotkey();
     _runStartCommand();
     if (onStarted) onStarted();
 }
 
 std::vector<TrayMenuItem> LumivoApp::_trayMenu() {
-    return {
+    std::vector<TrayMenuItem> items{
         {"show", L"Show", [this] { _showAndFocus(); }},
         {"toggle", L"Toggle lumivo", [this] { _sessions.toggle(_settings.settings.timedMinutes); }},
         TrayMenuItem::separator(),
@@ -244,6 +252,15 @@ std::vector<TrayMenuItem> LumivoApp::_trayMenu() {
          }},
         {"quit", L"Quit", [this] { _quit(); }},
     };
+    // The menu shows what the user chose; a notice would only repeat it.
+    for (TrayMenuItem& item : items) {
+        if (!item.action) continue;
+        item.action = [this, action = std::move(item.action)] {
+            const UserAction chosen(*this);
+            action();
+        };
+    }
+    return items;
 }
 
 void LumivoApp::_syncHotkey() {
@@ -279,6 +296,18 @@ void LumivoApp::_showAndFocus() {
 
 void LumivoApp::_rebuildPage() {
     if (_page) _page->rebuild();
+}
+
+// The tray's pictures follow the taskbar's light or dark mode and high contrast.
+void LumivoApp::_onTaskbarLookChanged(UINT message, WPARAM wp, LPARAM lp) {
+    if (!_trayStatus) return;
+    const auto* area = reinterpret_cast<const wchar_t*>(lp);
+    const bool themeChanged = message == WM_SETTINGCHANGE && area &&
+                              CompareStringOrdinal(area, -1, L"ImmersiveColorSet", -1, TRUE) ==
+                                  CSTR_EQUAL;
+    if (message == WM_SYSCOLORCHANGE || wp == SPI_SETHIGHCONTRAST || themeChanged) {
+        _trayStatus->redraw();
+    }
 }
 
 void LumivoApp::onWindowClose() { ShowWindow(_window.get(), SW_HIDE); }
@@ -320,6 +349,7 @@ LRESULT LumivoApp::onMessage(UINT message, WPARAM wp, LPARAM lp) {
             _quit();
             return 0;
         case WM_HOTKEY:
+            // Pressed without a window to show it: the change notice does.
             if (wp == kToggleHotkeyId) _sessions.toggle(_settings.settings.timedMinutes);
             return 0;
         case WM_GETMINMAXINFO: {
@@ -359,9 +389,11 @@ LRESULT LumivoApp::onMessage(UINT message, WPARAM wp, LPARAM lp) {
             if (wp == SPI_SETWORKAREA) _refitToWorkArea();
             // High contrast on or off: the page follows at once.
             if (_page) _page->onSystemColorsChanged();
+            _onTaskbarLookChanged(message, wp, lp);
             return DefWindowProcW(hwnd, message, wp, lp);
         case WM_SYSCOLORCHANGE:
             if (_page) _page->onSystemColorsChanged();
+            _onTaskbarLookChanged(message, wp, lp);
             return DefWindowProcW(hwnd, message, wp, lp);
         case WM_SHOWWINDOW:
             // The page stood still while hidden; it catches up before it appears.
@@ -371,6 +403,8 @@ LRESULT LumivoApp::onMessage(UINT message, WPARAM wp, LPARAM lp) {
             // Whatever ended the window, the icon must not stay behind in the tray.
             _tray.removeIcon();
             _hiddenReminders.reset();
+            _changeNotices.reset();
+            _trayStatus.reset();
             _systemListening.clear();
             _systemEvents.reset();
             _page.reset();

@@ -13,6 +13,7 @@
 #include "app/tray_controller.h"
 #include "core/signal.h"
 #include "core/app_command.h"
+#include "core/local_calendar.h"
 #include "core/services/session_origin.h"
 #include "win32/bound_window.h"
 #include "ui/page/page_ports.h"
@@ -23,6 +24,8 @@ namespace lumivo {
 
 class SettingsService;
 class HiddenReminders;
+class TrayStatus;
+class ChangeNotices;
 class LumivoService;
 class SessionController;
 class CommandExecutor;
@@ -131,6 +134,19 @@ private:
     void _quitSoon();
     void _showAndFocus();
     void _rebuildPage();
+    // While one lives, the user acts where they see the outcome: no change notice repeats it.
+    // The app outlives every action, even one that quits: only its window goes then.
+    class UserAction {
+    public:
+        explicit UserAction(LumivoApp& app) : _count(app._userActions) { ++_count; }
+        ~UserAction() { --_count; }
+        UserAction(const UserAction&) = delete;
+        UserAction& operator=(const UserAction&) = delete;
+
+    private:
+        int& _count;
+    };
+    void _onTaskbarLookChanged(UINT message, WPARAM wp, LPARAM lp);
 
     SettingsService& _settings;
     SessionController& _sessions;
@@ -142,6 +158,11 @@ private:
     std::unique_ptr<HomePage> _page;
     TrayController _tray;
     std::unique_ptr<HiddenReminders> _hiddenReminders;  // after the tray it uses
+    SystemCalendar _calendar;
+    std::unique_ptr<TrayStatus> _trayStatus;        // after the tray it draws
+    std::unique_ptr<ChangeNotices> _changeNotices;  // after the calendar
+    // Above 0 while the user acts where they see the outcome (the tray menu, a command).
+    int _userActions = 0;
     std::unique_ptr<SystemProcessWatches> _processWatches;  // watches once commands are taken
     std::unique_ptr<CommandExecutor> _commands;
     std::optional<AppCommand> _startCommand;

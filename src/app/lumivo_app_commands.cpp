@@ -28,7 +28,11 @@ void LumivoApp::_runStartCommand() {
     if (_onStartCommandDone) std::exchange(_onStartCommandDone, nullptr)(reply);
 }
 
-CommandReply LumivoApp::runCommand(const AppCommand& command) { return _commands->run(command); }
+// The command's reply says what it did: no notice repeats it.
+CommandReply LumivoApp::runCommand(const AppCommand& command) {
+    const UserAction asked(*this);
+    return _commands->run(command);
+}
 
 LRESULT LumivoApp::_answerCommand(WPARAM wp, LPARAM lp) {
     // Not taking commands: the answer DefWindowProc gives, which the sender reads as "no".

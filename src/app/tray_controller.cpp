@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "app/tray_icon.h"
 
@@ -11,10 +12,10 @@ TrayController::TrayController(std::vector<TrayMenuItem> items) : _items(std::mo
 
 TrayController::~TrayController() = default;
 
-void TrayController::showIcon(HWND owner, Scheduler& scheduler,
-                              const std::filesystem::path& image, const std::wstring& tooltip) {
+void TrayController::showIcon(HWND owner, Scheduler& scheduler) {
     try {
-        _icon = std::make_unique<TrayIcon>(owner, scheduler, image, tooltip, shellNotify);
+        if (!_image) throw std::logic_error("The tray icon has no picture to show");
+        _icon = std::make_unique<TrayIcon>(owner, scheduler, _image, _tooltip, shellNotify);
         _icon->onLeftButtonDown = [this] {
             if (onIconPressed) onIconPressed();
         };
@@ -28,6 +29,22 @@ void TrayController::showIcon(HWND owner, Scheduler& scheduler,
         _icon.reset();
         OutputDebugStringA(error.what());
     }
+}
+
+void TrayController::setImage(TrayIcon::ImageSource image) {
+    _image = std::move(image);
+    if (!_icon) return;
+    try {
+        _icon->setImage(_image);
+    } catch (const std::exception& error) {
+        // The icon keeps the picture it has.
+        OutputDebugStringA(error.what());
+    }
+}
+
+void TrayController::setTooltip(const std::wstring& tooltip) {
+    _tooltip = tooltip;
+    if (_icon) _icon->setTooltip(tooltip);
 }
 
 void TrayController::showBalloon(const std::wstring& text) {

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,10 +23,14 @@ public:
     TrayController& operator=(const TrayController&) = delete;
 
     // Puts the icon in the notification area for `owner`, a top-level window that forwards its
-    // messages to handleMessage(). Without a picture there is no icon; the rest goes on.
-    void showIcon(HWND owner, Scheduler& scheduler, const std::filesystem::path& image,
-                  const std::wstring& tooltip);
+    // messages to handleMessage(), with the latest picture and tooltip set. Without a picture
+    // there is no icon; the rest goes on.
+    void showIcon(HWND owner, Scheduler& scheduler);
     void removeIcon();
+
+    // What the icon shows, now or once it is there.
+    void setImage(TrayIcon::ImageSource image);
+    void setTooltip(const std::wstring& tooltip);
     // True when the message belonged to the tray and was consumed.
     bool handleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -47,6 +50,8 @@ public:
 
 private:
     std::vector<TrayMenuItem> _items;
+    TrayIcon::ImageSource _image;
+    std::wstring _tooltip;
     std::unique_ptr<TrayIcon> _icon;
 };
 

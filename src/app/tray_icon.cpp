@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "app/config.h"
-#include "app/tray_icon_image.h"
 #include "win32/executable_path.h"
 
 namespace lumivo {
@@ -48,14 +47,14 @@ const GUID& iconGuid() {
 
 }  // namespace
 
-TrayIcon::TrayIcon(HWND owner, Scheduler& scheduler, std::filesystem::path imageFile,
-                   std::wstring tooltip, ShellNotify notify)
+TrayIcon::TrayIcon(HWND owner, Scheduler& scheduler, ImageSource image, std::wstring tooltip,
+                   ShellNotify notify)
     : _owner(owner),
       _scheduler(scheduler),
-      _imageFile(std::move(imageFile)),
+      _imageSource(std::move(image)),
       _tooltip(std::move(tooltip)),
       _notify(notify),
-      _image(loadTrayImage(_imageFile, GetDpiForWindow(owner))) {
+      _image(_imageSource(GetDpiForWindow(owner))) {
     _add();
 }
 
@@ -114,11 +113,27 @@ bool TrayIcon::_tryAdd() {
     return _added;
 }
 
+void TrayIcon::setImage(ImageSource image) {
+    win32::UniqueIcon drawn = image(GetDpiForWindow(_owner));
+    _imageSource = std::move(image);
+    std::swap(_image, drawn);
+    _modify(NIF_ICON);
+}
+
+void TrayIcon::setTooltip(std::wstring tooltip) {
+    _tooltip = std::move(tooltip);
+    _modify(NIF_TIP | NIF_SHOWTIP);
+}
+
 void TrayIcon::_reloadImage(UINT dpi) {
-    win32::UniqueIcon image = loadTrayImage(_imageFile, dpi);
+    win32::UniqueIcon image = _imageSource(dpi);
     std::swap(_image, image);
+    _modify(NIF_ICON);
+}
+
+void TrayIcon::_modify(UINT flags) {
     if (!_added) return;
-    NOTIFYICONDATAW data = _describe(NIF_ICON);
+    NOTIFYICONDATAW data = _describe(flags);
     _notify(NIM_MODIFY, &data);
 }
 

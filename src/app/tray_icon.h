@@ -4,7 +4,6 @@
 // After windows.h, which it builds on.
 #include <shellapi.h>
 
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,11 +29,14 @@ public:
     static constexpr UINT kCallbackMessage = WM_APP + 0x10;
     static constexpr UINT kIconId = 1;
 
+    // The icon's picture at the small-icon size of a DPI; asked again when the DPI changes.
+    using ImageSource = std::function<win32::UniqueIcon(UINT dpi)>;
+
     // Adds the icon at once when Explorer takes it, otherwise keeps trying in the background.
     // `notify` is the shell's entry point; tests wrap it to act as an Explorer that is not ready.
-    // Throws std::runtime_error when no picture can be loaded at all.
-    TrayIcon(HWND owner, Scheduler& scheduler, std::filesystem::path imageFile,
-             std::wstring tooltip, ShellNotify notify = &::Shell_NotifyIconW);
+    // Throws std::runtime_error when the picture cannot be made.
+    TrayIcon(HWND owner, Scheduler& scheduler, ImageSource image, std::wstring tooltip,
+             ShellNotify notify = &::Shell_NotifyIconW);
     // Removes the icon from the notification area.
     ~TrayIcon();
     TrayIcon(const TrayIcon&) = delete;
@@ -43,6 +45,12 @@ public:
     // Raises a balloon on the icon with `text`, in place of any balloon still shown. It waits
     // while the user has asked for quiet (Focus Assist, quiet hours). Without the icon, nothing.
     void showBalloon(const std::wstring& text);
+
+    // Shows another picture, or the same one drawn again (the taskbar's colours changed).
+    // Throws std::runtime_error when the picture cannot be made; the icon keeps its old one.
+    void setImage(ImageSource image);
+    // At most the tooltip's 127 characters are shown.
+    void setTooltip(std::wstring tooltip);
 
     // The menu shown on a right click (or the menu key) on the icon.
     void setMenu(TrayMenu menu);
@@ -66,12 +74,13 @@ private:
     bool _tryAdd();
     void _retryAdd();
     void _reloadImage(UINT dpi);
+    void _modify(UINT flags);
     void _showMenu(POINT anchor);
     bool _handleMenuCommand(WPARAM wParam, LPARAM lParam);
 
     HWND _owner;
     Scheduler& _scheduler;
-    std::filesystem::path _imageFile;
+    ImageSource _imageSource;
     std::wstring _tooltip;
     ShellNotify _notify;
     win32::UniqueIcon _image;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "app/lumivo_process.h"
-#include "app/tray_icon_image.h"
+#include "app/tray_picture_icon.h"
 #include "shell_fixture.h"
+#include "support/taskbar_theme_value.h"
 #include "support/tray_menu_driver.h"
-#include "ui/logo_image.h"
 
 namespace lumivo::testing {
 namespace {
@@ -122,6 +122,8 @@ BOOL WINAPI explorerNotReadyYet(DWORD message, PNOTIFYICONDATAW data) {
     return Shell_NotifyIconW(message, data);
 }
 
+win32::UniqueIcon offPicture(UINT dpi) { return trayIconFor(GlanceState::off, dpi); }
+
 class TrayIconTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -136,7 +138,7 @@ protected:
 
 TEST_F(TrayIconTest, AddIsRetriedUntilTheNotificationAreaTakesTheIcon) {
     addsToRefuse = 2;
-    TrayIcon icon(owner.get(), dispatcher, logoPath(), L"Lumivo", explorerNotReadyYet);
+    TrayIcon icon(owner.get(), dispatcher, offPicture, L"Lumivo", explorerNotReadyYet);
     EXPECT_FALSE(trayHasIcon(owner.get()));
 
     EXPECT_TRUE(pumpUntil([&] { return trayHasIcon(owner.get()); }, 10s));
@@ -145,7 +147,7 @@ TEST_F(TrayIconTest, AddIsRetriedUntilTheNotificationAreaTakesTheIcon) {
 
 TEST_F(TrayIconTest, IconLeavesTheNotificationAreaWithItsOwner) {
     {
-        TrayIcon icon(owner.get(), dispatcher, logoPath(), L"Lumivo");
+        TrayIcon icon(owner.get(), dispatcher, offPicture, L"Lumivo");
         ASSERT_TRUE(trayHasIcon(owner.get()));
     }
     EXPECT_FALSE(trayHasIcon(owner.get()));
@@ -158,22 +160,46 @@ struct ImageCase {
 
 class TrayImageTest : public ::testing::TestWithParam<ImageCase> {};
 
-int widthOf(HICON icon) {
+// The icon's colour bitmap as 32-bit top-down pixels, as GetDIBits reads them back.
+std::vector<std::uint32_t> pixelsOf(HICON icon, int& width) {
     ICONINFO info{};
-    if (!GetIconInfo(icon, &info)) return 0;
+    if (!GetIconInfo(icon, &info)) return {};
     const win32::UniqueBitmap color(info.hbmColor), mask(info.hbmMask);
     BITMAP bitmap{};
     GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
-    return bitmap.bmWidth;
+    width = bitmap.bmWidth;
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof format.bmiHeader;
+    format.bmiHeader.biWidth = bitmap.bmWidth;
+    format.bmiHeader.biHeight = -bitmap.bmHeight;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth * bitmap.bmHeight));
+    const HDC screen = GetDC(nullptr);
+    GetDIBits(screen, info.hbmColor, 0, bitmap.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return pixels;
 }
 
-TEST_P(TrayImageTest, HasTheSmallIconSizeOfTheDpiFromTheLogoOrTheProgramIcon) {
-    ASSERT_TRUE(std::filesystem::exists(logoPath())) << "copied beside the executable";
-    const auto fromLogo = loadTrayImage(logoPath(), GetParam().dpi);
-    EXPECT_EQ(widthOf(fromLogo.get()), GetParam().pixels);
-
-    const auto fromResource = loadTrayImage(logoPath().parent_path() / "none.png", GetParam().dpi);
-    EXPECT_EQ(widthOf(fromResource.get()), GetParam().pixels);
+// Each state's picture is drawn at the small-icon size of the scale, its alpha kept, in the
+// colours of the taskbar's mode, which follow the registry value at once.
+TEST_P(TrayImageTest, HasTheSmallIconSizeOfTheDpiAndThePicturesPixels) {
+    for (const bool light : {false, true}) {
+        SCOPED_TRACE(light ? "light taskbar" : "dark taskbar");
+        setTaskbarLight(light);
+        const TrayColors colors = light ? TrayColors::forLightTaskbar()
+                                        : TrayColors::forDarkTaskbar();
+        for (const GlanceState state : {GlanceState::off, GlanceState::on, GlanceState::onByRule,
+                                        GlanceState::paused}) {
+            const auto icon = trayIconFor(state, GetParam().dpi);
+            int width = 0;
+            const std::vector<std::uint32_t> pixels = pixelsOf(icon.get(), width);
+            EXPECT_EQ(width, GetParam().pixels);
+            EXPECT_EQ(pixels, drawTrayPicture(state, colors, GetParam().pixels).pixels)
+                << "state " << static_cast<int>(state);
+        }
+    }
+    clearTaskbarLight();
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, TrayImageTest,
