@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <utility>
+
 #include "core/services/settings_service.h"
 #include "core/session/session_controller.h"
 #include "core/session/session_glance.h"
@@ -22,12 +24,14 @@ bool windowsAcceptsNotices() {
 }  // namespace
 
 ChangeNotices::ChangeNotices(HWND frame, SessionController& sessions,
-                             const SettingsService& settings, const LocalCalendar& calendar,
+                             const SettingsService& settings, Scheduler& scheduler,
+                             const LocalCalendar& calendar,
                              std::function<bool()> userSeesTheOutcome)
     : userAcceptsNotices(&windowsAcceptsNotices),
       _frame(frame),
       _sessions(sessions),
       _settings(settings),
+      _scheduler(scheduler),
       _calendar(calendar),
       _userSeesTheOutcome(std::move(userSeesTheOutcome)),
       _seen{sessions.isOn(), sessions.engine().origin().source},
@@ -38,7 +42,18 @@ void ChangeNotices::_onChanged() {
     const Seen now{engine.isOn(), engine.origin().source};
     if (now == _seen) return;  // a status line, not a change of state
     _seen = now;
-    if (_userSeesTheOutcome() || !_settings.settings.showChangeNotice || _frameShown()) return;
+    // Decided now, while it is known who made the change.
+    _composing = !_userSeesTheOutcome() && _settings.settings.showChangeNotice && !_frameShown();
+    if (!_composing) return;
+    // The task may find this gone.
+    _scheduler.post([alive = std::weak_ptr(_alive)] {
+        if (const auto self = alive.lock()) (*self)->_compose();
+    });
+}
+
+void ChangeNotices::_compose() {
+    if (!std::exchange(_composing, false)) return;  // a later change left nothing to tell
+    const LumivoService& engine = _sessions.engine();
     const std::string text = sessionGlanceOf(engine, _sessions.statusLine(), _calendar).notice;
     if (engine.locked()) {
         _waitingForUnlock = text;

@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/local_calendar.h"
+#include "core/ports/scheduler.h"
 #include "core/services/session_origin.h"
 #include "core/signal.h"
 #include "ui/notice_card/notice_card.h"
@@ -26,7 +28,8 @@ public:
     // `frame` is the window whose visibility decides; while `userSeesTheOutcome` says so, a
     // change shows no notice. All must outlive this.
     ChangeNotices(HWND frame, SessionController& sessions, const SettingsService& settings,
-                  const LocalCalendar& calendar, std::function<bool()> userSeesTheOutcome);
+                  Scheduler& scheduler, const LocalCalendar& calendar,
+                  std::function<bool()> userSeesTheOutcome);
     ChangeNotices(const ChangeNotices&) = delete;
     ChangeNotices& operator=(const ChangeNotices&) = delete;
 
@@ -48,16 +51,22 @@ private:
     };
 
     void _onChanged();
+    void _compose();
     bool _frameShown() const;
     void _show(const std::string& text);
 
     HWND _frame;
     SessionController& _sessions;
     const SettingsService& _settings;
+    Scheduler& _scheduler;
     const LocalCalendar& _calendar;
     std::function<bool()> _userSeesTheOutcome;
     NoticeCard _card;
     Seen _seen;
+    // A change to tell of, composed once the event that made it is over, in a task posted
+    // behind it: a session that ends by itself says why only after it has ended.
+    bool _composing = false;
+    std::shared_ptr<ChangeNotices*> _alive = std::make_shared<ChangeNotices*>(this);
     std::optional<std::string> _waitingForUnlock;
     Connection _listening;
 };

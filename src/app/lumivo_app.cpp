@@ -85,8 +85,8 @@ LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions, Lum
     _hiddenReminders = std::make_unique<HiddenReminders>(window, service, settings, _tray,
                                                          [this] { _showAndFocus(); });
     _trayStatus = std::make_unique<TrayStatus>(sessions, settings, scheduler, _tray, _calendar);
-    _changeNotices = std::make_unique<ChangeNotices>(window, sessions, settings, _calendar,
-                                                     [this] { return _userActions > 0; });
+    _changeNotices = std::make_unique<ChangeNotices>(
+        window, sessions, settings, scheduler, _calendar, [this] { return _userActions > 0; });
     _processWatches = std::make_unique<SystemProcessWatches>();
     _commands = std::make_unique<CommandExecutor>(CommandExecutor::Services{
         sessions, settings, policies ? *policies : ManagedPolicies::none(), service.clock(),

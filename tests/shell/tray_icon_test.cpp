@@ -10,6 +10,7 @@
 #include "app/lumivo_process.h"
 #include "app/tray_picture_icon.h"
 #include "shell_fixture.h"
+#include "support/icon_pixels.h"
 #include "support/taskbar_theme_value.h"
 #include "support/tray_menu_driver.h"
 
@@ -159,27 +160,6 @@ struct ImageCase {
 };
 
 class TrayImageTest : public ::testing::TestWithParam<ImageCase> {};
-
-// The icon's colour bitmap as 32-bit top-down pixels, as GetDIBits reads them back.
-std::vector<std::uint32_t> pixelsOf(HICON icon, int& width) {
-    ICONINFO info{};
-    if (!GetIconInfo(icon, &info)) return {};
-    const win32::UniqueBitmap color(info.hbmColor), mask(info.hbmMask);
-    BITMAP bitmap{};
-    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
-    width = bitmap.bmWidth;
-    BITMAPINFO format{};
-    format.bmiHeader.biSize = sizeof format.bmiHeader;
-    format.bmiHeader.biWidth = bitmap.bmWidth;
-    format.bmiHeader.biHeight = -bitmap.bmHeight;
-    format.bmiHeader.biPlanes = 1;
-    format.bmiHeader.biBitCount = 32;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth * bitmap.bmHeight));
-    const HDC screen = GetDC(nullptr);
-    GetDIBits(screen, info.hbmColor, 0, bitmap.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
 
 // Each state's picture is drawn at the small-icon size of the scale, its alpha kept, in the
 // colours of the taskbar's mode, which follow the registry value at once.

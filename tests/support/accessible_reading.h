@@ -95,12 +95,14 @@ inline Reading read(HWND window) {
 inline bool readsChecked(HWND window) { return (read(window).state & STATE_SYSTEM_CHECKED) != 0; }
 
 // The events a reader outside the process would be told of, as (event, window) pairs of the
-// windows' own objects, from STATECHANGE to VALUECHANGE (NAMECHANGE lies between).
+// windows' own objects, from `first` to `last`: by default STATECHANGE to VALUECHANGE
+// (NAMECHANGE lies between).
 class WinEventRecorder {
 public:
-    WinEventRecorder() {
+    explicit WinEventRecorder(DWORD first = EVENT_OBJECT_STATECHANGE,
+                              DWORD last = EVENT_OBJECT_VALUECHANGE) {
         _events = &_recorded;
-        _hook = SetWinEventHook(EVENT_OBJECT_STATECHANGE, EVENT_OBJECT_VALUECHANGE, nullptr,
+        _hook = SetWinEventHook(first, last, nullptr,
                                 &WinEventRecorder::_record, GetCurrentProcessId(), 0,
                                 WINEVENT_OUTOFCONTEXT);
     }
