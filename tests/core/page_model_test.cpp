@@ -38,6 +38,27 @@ TEST(PageModel, TheSessionDecidesTheLinesAndTheButton) {
     }
 }
 
+// The organisation's choice, where it has one, over the user's.
+TEST(PageModel, ThePowerLineSaysWhenTheDisplayMaySleep) {
+    const struct {
+        bool setting;
+        RawPolicyValues policies;
+        const char* powerLine;
+    } cases[] = {
+        {true, {}, "AC 100% - PLUGGED IN"},
+        {false, {}, "AC 100% - PLUGGED IN - DISPLAY MAY SLEEP"},
+        {true, {{"KeepDisplayOn", dword(0)}}, "AC 100% - PLUGGED IN - DISPLAY MAY SLEEP"},
+        {false, {{"KeepDisplayOn", dword(1)}}, "AC 100% - PLUGGED IN"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.powerLine);
+        const PageModel model = pageModelOf({"OFF", "AC 100% - plugged in", ""},
+                                            {.keepDisplayOn = c.setting},
+                                            machinePolicies(c.policies));
+        EXPECT_EQ(model.powerLine, c.powerLine);
+    }
+}
+
 TEST(PageModel, PoliciesLockNarrowAndBoundTheirControls) {
     struct Case {
         const char* name;

@@ -115,15 +115,17 @@ TEST_F(OptionsTest, TabStaysInsideTheDialogAndEntersTheChoicesAtTheChosenOne) {
     ASSERT_EQ(focusedId(), ids::kPauseChoice);
 
     const std::vector<int> forwards{ids::kNudgeOnlyWhenIdleToggle, ids::kStartHiddenToggle,
-                                    ids::kHiddenRemindersToggle, ids::kRulesAction,
-                                    ids::kCloseAction, ids::kPauseChoice};
-    EXPECT_EQ(walk(6, false), forwards);
-    const std::vector<int> backwards{ids::kCloseAction, ids::kRulesAction,
+                                    ids::kHiddenRemindersToggle, ids::kKeepDisplayOnToggle,
+                                    ids::kChangeNoticeToggle,       ids::kRulesAction,
+                                    ids::kCloseAction,              ids::kPauseChoice};
+    EXPECT_EQ(walk(8, false), forwards);
+    const std::vector<int> backwards{ids::kCloseAction,          ids::kRulesAction,
+                                     ids::kChangeNoticeToggle,   ids::kKeepDisplayOnToggle,
                                      ids::kHiddenRemindersToggle, ids::kStartHiddenToggle,
                                      ids::kNudgeOnlyWhenIdleToggle, ids::kPauseChoice};
-    EXPECT_EQ(walk(6, true), backwards);
+    EXPECT_EQ(walk(8, true), backwards);
 
-    walk(5, false);
+    walk(7, false);
     ASSERT_EQ(focusedId(), ids::kCloseAction);
     press(VK_RETURN);
     EXPECT_TRUE(dialogs().empty()) << "CLOSE closes";
@@ -177,7 +179,9 @@ TEST_F(OptionsTest, SpaceFlipsEachSwitchAndSavesIt) {
         bool AppSettings::*field;
     } switches[] = {{ids::kNudgeOnlyWhenIdleToggle, &AppSettings::nudgeOnlyWhenIdle},
                     {ids::kStartHiddenToggle, &AppSettings::startHidden},
-                    {ids::kHiddenRemindersToggle, &AppSettings::hiddenReminders}};
+                    {ids::kHiddenRemindersToggle, &AppSettings::hiddenReminders},
+                    {ids::kKeepDisplayOnToggle, &AppSettings::keepDisplayOn},
+                    {ids::kChangeNoticeToggle, &AppSettings::showChangeNotice}};
     for (const auto& item : switches) {
         SCOPED_TRACE(item.id);
         focus(option(item.id));
@@ -220,6 +224,10 @@ TEST_F(OptionsTest, ScreenReadersHearEveryControlOfTheDialog) {
         {ids::kStartHiddenToggle, L"Start hidden when Windows starts", ROLE_SYSTEM_CHECKBUTTON, L"",
          false, L"Check"},
         {ids::kHiddenRemindersToggle, L"Show reminders when the window is hidden",
+         ROLE_SYSTEM_CHECKBUTTON, L"", true, L"Uncheck"},
+        {ids::kKeepDisplayOnToggle, L"Keep the display on", ROLE_SYSTEM_CHECKBUTTON,
+         L"Off: the PC stays awake, the display may sleep", true, L"Uncheck"},
+        {ids::kChangeNoticeToggle, L"Show a notice when the state changes",
          ROLE_SYSTEM_CHECKBUTTON, L"", true, L"Uncheck"},
         {ids::kRulesAction, L"RULES", ROLE_SYSTEM_PUSHBUTTON, L"", false, L"Press"},
         {ids::kCloseAction, L"CLOSE", ROLE_SYSTEM_PUSHBUTTON, L"", false, L"Press"},

@@ -124,6 +124,8 @@ private:
     ComApartment _com;
 };
 
+constexpr const wchar_t* kDisplayHint = L"Off: the PC stays awake, the display may sleep";
+
 TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
     openFocusedPage();
     // The rows as they look unlocked, with and without the line about the rules that makes the
@@ -142,12 +144,15 @@ TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
         RawPolicyValues machine;
         bool nudgeLocked;
         bool rulesLocked;
+        bool displayLocked = false;
     } cases[] = {
         {"nothing configured", {}, false, false},
         {"no cursor nudge", {{"DisableCursorNudge", dword(1)}}, true, false},
         {"cursor nudge left to the user", {{"DisableCursorNudge", dword(0)}}, false, false},
         {"no rules", {{"DisableRules", dword(1)}}, false, true},
         {"both", {{"DisableCursorNudge", dword(1)}, {"DisableRules", dword(1)}}, true, true},
+        {"the display may sleep", {{"KeepDisplayOn", dword(0)}}, false, false, true},
+        {"the display kept on", {{"KeepDisplayOn", dword(1)}}, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,9 +161,12 @@ TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
         const struct {
             int id;
             bool locked;
+            const wchar_t* unlockedDescription = L"";
         } rows[] = {{ids::kNudgeOnlyWhenIdleToggle, c.nudgeLocked},
                     {ids::kRulesAction, c.rulesLocked},
                     {ids::kStartHiddenToggle, false},
+                    {ids::kKeepDisplayOnToggle, c.displayLocked, kDisplayHint},
+                    {ids::kChangeNoticeToggle, false},
                     {ids::kKeepAwakeChoice, false}};
         for (const auto& row : rows) {
             SCOPED_TRACE(row.id);
@@ -167,7 +175,7 @@ TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
             const Reading reading = read(control);
             EXPECT_EQ((reading.state & STATE_SYSTEM_UNAVAILABLE) != 0, row.locked);
             if (row.id != ids::kKeepAwakeChoice) {  // a choice's description names its group
-                EXPECT_EQ(reading.description, row.locked ? kManaged : L"");
+                EXPECT_EQ(reading.description, row.locked ? kManaged : row.unlockedDescription);
             }
         }
         EXPECT_EQ(optionsNote(ids::kNudgeOnlyWhenIdleToggle) != unmanagedNotes[c.rulesLocked][0],
@@ -185,6 +193,8 @@ TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
         if (!c.nudgeLocked) expected.push_back(ids::kNudgeOnlyWhenIdleToggle);
         expected.push_back(ids::kStartHiddenToggle);
         expected.push_back(ids::kHiddenRemindersToggle);
+        if (!c.displayLocked) expected.push_back(ids::kKeepDisplayOnToggle);
+        expected.push_back(ids::kChangeNoticeToggle);
         if (!c.rulesLocked) expected.push_back(ids::kRulesAction);
         expected.push_back(ids::kCloseAction);
         expected.push_back(ids::kKeepAwakeChoice);
@@ -201,6 +211,7 @@ TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
         }
         EXPECT_EQ(readBytes(settingsFile()), stored);
         EXPECT_FALSE(settings.settings.nudgeOnlyWhenIdle);
+        EXPECT_TRUE(settings.settings.keepDisplayOn);
         EXPECT_EQ(dialogs().size(), 1u) << "a locked RULES opens nothing";
         closeAll();
     }

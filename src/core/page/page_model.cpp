@@ -33,6 +33,10 @@ PageModel pageModelOf(const PageInputs& inputs, const AppSettings& settings,
     model.status = inputs.status;
     model.on = inputs.status.rfind("ON", 0) == 0;
     model.powerLine = upperCase(inputs.powerLine);
+    // Beside the power source, where the user looks for what keeps the PC going.
+    if (!policies.keepDisplayOn.value_or(settings.keepDisplayOn)) {
+        model.powerLine += " - DISPLAY MAY SLEEP";
+    }
     model.taskLine = inputs.taskLine;
     model.nudge = nudgeControl(policies);
     model.autoOff = autoOffControl(policies);

@@ -34,7 +34,7 @@ struct PageInputs {
 struct PageModel {
     std::string status;
     bool on = false;  // the status says a session runs: the button turns it off
-    std::string powerLine;
+    std::string powerLine;  // and whether sessions let the display sleep
     std::string taskLine;
     ManagedControl nudge;
     ManagedControl autoOff;

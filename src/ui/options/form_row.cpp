@@ -9,18 +9,29 @@ namespace lumivo {
 void FormRow::setManagedNote(const std::wstring& note, NoteLine line) {
     _managedNote = note;
     _noteLine = line;
+    for (Widget* control : controls()) control->setEnabled(note.empty());
+    _describeControls();
+}
+
+void FormRow::setHint(const std::wstring& hint) {
+    _hint = hint;
+    _describeControls();
+}
+
+void FormRow::_describeControls() {
     for (Widget* control : controls()) {
-        control->setEnabled(note.empty());
-        control->setDescription(note);
+        control->setDescription(_managedNote.empty() ? _hint : _managedNote);
     }
 }
 
 void FormRow::paintLabel(Painter& painter, RECT area, const std::wstring& label) const {
-    if (!_managedNote.empty() && _noteLine == NoteLine::underLabel) {
+    const bool managedLine = !_managedNote.empty() && _noteLine == NoteLine::underLabel;
+    const std::wstring& small = managedLine ? _managedNote : _managedNote.empty() ? _hint : L"";
+    if (!small.empty()) {
         const RECT line{area.left, area.bottom - form_metrics::kManagedNoteHeight, area.right,
                         area.bottom};
         area.bottom = line.top;
-        painter.text(line, _managedNote, form_metrics::kManagedNote, TextAlign::left, true);
+        painter.text(line, small, form_metrics::kManagedNote, TextAlign::left, true);
     }
     painter.text(area, label, form_metrics::kLabel, TextAlign::left, true);
 }

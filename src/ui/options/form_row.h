@@ -34,6 +34,9 @@ public:
     // blank note gives the row back to the user.
     void setManagedNote(const std::wstring& note, NoteLine line = NoteLine::underLabel);
     bool isManaged() const { return !_managedNote.empty(); }
+    // What the setting means, in the small line under the label and as the controls'
+    // description, wherever no managed note takes its place.
+    void setHint(const std::wstring& hint);
 
 protected:
     // The controls the row is made of.
@@ -42,8 +45,11 @@ protected:
     void paintLabel(Painter& painter, RECT area, const std::wstring& label) const;
 
 private:
+    void _describeControls();
+
     std::wstring _managedNote;
     NoteLine _noteLine = NoteLine::underLabel;
+    std::wstring _hint;
 };
 
 }  // namespace lumivo

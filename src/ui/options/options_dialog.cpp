@@ -77,6 +77,20 @@ std::unique_ptr<DialogContent> OptionsDialog::_createForm(HWND dialog) {
         [this](bool value) { _change(&AppSettings::hiddenReminders, value); }));
     sections.push_back(std::move(general));
 
+    FormSection display{L"DISPLAY AND NOTICES", {}};
+    auto keepDisplayOn = std::make_unique<SwitchRow>(
+        dialog, ids::kKeepDisplayOnToggle, L"Keep the display on",
+        [this] { return _displayKeptOn(); },
+        [this](bool value) { _change(&AppSettings::keepDisplayOn, value); });
+    keepDisplayOn->setHint(L"Off: the PC stays awake, the display may sleep");
+    if (_services.policies.effective().keepDisplayOn) keepDisplayOn->setManagedNote(kManagedNote);
+    display.rows.push_back(std::move(keepDisplayOn));
+    display.rows.push_back(std::make_unique<SwitchRow>(
+        dialog, ids::kChangeNoticeToggle, L"Show a notice when the state changes",
+        [&settings] { return settings.showChangeNotice; },
+        [this](bool value) { _change(&AppSettings::showChangeNotice, value); }));
+    sections.push_back(std::move(display));
+
     return std::make_unique<OptionsForm>(std::move(sections));
 }
 
@@ -91,6 +105,12 @@ void OptionsDialog::_change(Value AppSettings::*field, Value value,
     if (_services.save()) return;
     settings.*field = before;
     if (applyOutside) applyOutside(before);
+}
+
+// The organisation's choice, where it has one, is what sessions do and what the switch shows.
+bool OptionsDialog::_displayKeptOn() const {
+    return _services.policies.effective().keepDisplayOn.value_or(
+        _services.settings.keepDisplayOn);
 }
 
 void OptionsDialog::_changeStartHidden(bool value) {

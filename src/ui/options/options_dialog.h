@@ -44,6 +44,7 @@ private:
     void _change(Value AppSettings::*field, Value value,
                  const std::function<bool(const Value&)>& applyOutside = nullptr);
     void _changeStartHidden(bool value);
+    bool _displayKeptOn() const;
 
     DialogStack& _dialogs;
     Services _services;

@@ -10,6 +10,8 @@ constexpr int kTurnOffChoice = 202;
 constexpr int kNudgeOnlyWhenIdleToggle = 210;
 constexpr int kStartHiddenToggle = 211;
 constexpr int kHiddenRemindersToggle = 212;
+constexpr int kKeepDisplayOnToggle = 213;
+constexpr int kChangeNoticeToggle = 214;
 constexpr int kRulesAction = 1;
 constexpr int kCloseAction = 2;
 
