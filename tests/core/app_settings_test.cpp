@@ -130,6 +130,7 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
                   .quietMinutes = 10,
                   .onlyOnAc = true},
         .hiddenReminders = false,
+        .lidCloseBehavior = "keep_running_on_ac",
     };
     const ordered_json json = changed.toJson();
     EXPECT_EQ(json.dump(),
@@ -146,7 +147,7 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
               R"("rule_apps":["obs64.exe","Ünïcode.exe"],"rule_activity_enabled":true,)"
               R"("rule_activity_network_kbps":250,"rule_activity_cpu_percent":0,)"
               R"("rule_activity_quiet_minutes":10,"rules_only_on_ac":true,)"
-              R"("hidden_reminders":false})");
+              R"("hidden_reminders":false,"lid_close_behavior":"keep_running_on_ac"})");
     EXPECT_EQ(AppSettings::fromJson(json), changed);
 }
 
@@ -177,6 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {.startHidden = true}},
         ReadableCase{R"({"lock_behavior": [[["pause"]]], "start_hidden": true})",
                      {.startHidden = true}},
+        ReadableCase{R"({"lid_close_behavior": "end"})", {.lidCloseBehavior = "end"}},
+        ReadableCase{R"({"lid_close_behavior": "sleep", "hidden_reminders": false})",
+                     {.hiddenReminders = false}},
+        ReadableCase{R"({"lid_close_behavior": 2, "lock_behavior": "end"})",
+                     {.lockBehavior = "end"}},
         // The rule keys: each one out of its range or choices, alone, takes its default.
         ReadableCase{R"({"rule_schedule_days": ["mon", "xyz"], "rule_schedule_from": "8:00",)"
                      R"( "rule_schedule_to": "12:00", "rule_apps": ["a.exe", 5],)"

@@ -39,6 +39,8 @@ std::optional<std::int64_t> inForce(const EffectivePolicies& p, PolicyId id) {
             return p.allowedNudgeIntervalMin;
         case PolicyId::allowedNudgeIntervalMax:
             return p.allowedNudgeIntervalMax;
+        case PolicyId::lidCloseBehavior:
+            return p.lidCloseBehavior;
     }
     return std::nullopt;
 }

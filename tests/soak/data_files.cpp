@@ -43,6 +43,7 @@ const std::vector<std::string> kSettingsKeys = {
     "rule_activity_quiet_minutes",
     "rules_only_on_ac",
     "hidden_reminders",
+    "lid_close_behavior",
 };
 const std::vector<std::string> kRecordKeys = {"started_at", "ended_at", "minutes"};
 

@@ -40,7 +40,8 @@ constexpr const char* kDefaultSettingsFile = R"({
   "rule_activity_cpu_percent": 30,
   "rule_activity_quiet_minutes": 5,
   "rules_only_on_ac": false,
-  "hidden_reminders": true
+  "hidden_reminders": true,
+  "lid_close_behavior": "windows"
 })";
 
 }  // namespace lumivo::testing

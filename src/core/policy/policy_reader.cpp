@@ -64,6 +64,9 @@ void setPolicy(EffectivePolicies& policies, PolicyId id, std::uint32_t value) {
         case PolicyId::allowedNudgeIntervalMax:
             policies.allowedNudgeIntervalMax = value;
             break;
+        case PolicyId::lidCloseBehavior:
+            policies.lidCloseBehavior = value;
+            break;
     }
 }
 

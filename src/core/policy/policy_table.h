@@ -21,6 +21,7 @@ enum class PolicyId {
     disableCommandLine,
     allowedNudgeIntervalMin,
     allowedNudgeIntervalMax,
+    lidCloseBehavior,
 };
 
 struct PolicyDefinition {
@@ -33,7 +34,7 @@ struct PolicyDefinition {
 
 // A switch policy reads 1 as "in force" and 0 as "left to the user", which is what the
 // templates write for Enabled and Disabled.
-inline constexpr std::array<PolicyDefinition, 9> kPolicyTable{{
+inline constexpr std::array<PolicyDefinition, 10> kPolicyTable{{
     {PolicyId::disableCursorNudge, "DisableCursorNudge", 0, 1,
      "Sessions keep the PC awake but never move the cursor."},
     {PolicyId::maxSessionMinutes, "MaxSessionMinutes", 1, 100000,
@@ -50,6 +51,8 @@ inline constexpr std::array<PolicyDefinition, 9> kPolicyTable{{
      "The shortest nudge interval, in seconds."},
     {PolicyId::allowedNudgeIntervalMax, "AllowedNudgeIntervalMax", 5, 120,
      "The longest nudge interval, in seconds."},
+    {PolicyId::lidCloseBehavior, "LidCloseBehavior", 0, 2,
+     "When the lid closes: the user's choice (0), Windows' own action (1), the session ends (2)."},
 }};
 
 const PolicyDefinition& policyDefinition(PolicyId id);

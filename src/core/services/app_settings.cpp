@@ -42,10 +42,15 @@ void forEachAddedField(Settings& s, Visit&& visit) {
     visit("start_hidden", s.startHidden);
     forEachRuleField(s.rules, visit);
     visit("hidden_reminders", s.hiddenReminders);
+    visit("lid_close_behavior", s.lidCloseBehavior);
 }
 
 bool isKnownLockBehavior(const std::string& value) {
     return value == "keep_awake" || value == "pause" || value == "end";
+}
+
+bool isKnownLidCloseBehavior(const std::string& value) {
+    return value == "windows" || value == "end" || value == "keep_running_on_ac";
 }
 
 void readField(const ordered_json& value, const char* key, std::int64_t& field) {
@@ -91,6 +96,8 @@ AppSettings AppSettings::fromJson(const ordered_json& object) {
     });
     if (!isKnownLockBehavior(settings.lockBehavior))
         settings.lockBehavior = AppSettings{}.lockBehavior;
+    if (!isKnownLidCloseBehavior(settings.lidCloseBehavior))
+        settings.lidCloseBehavior = AppSettings{}.lidCloseBehavior;
     keepRuleSettingsInRange(settings.rules);
     return settings;
 }

@@ -35,6 +35,8 @@ struct AppSettings {
     bool startHidden = false;                 // "start_hidden": Start with Windows adds --tray
     RuleSettings rules{};                     // "rule_…" keys: sessions that start by themselves
     bool hiddenReminders = true;  // "hidden_reminders": reminders reach the tray while hidden
+    // "lid_close_behavior": "windows", "end" or "keep_running_on_ac"
+    std::string lidCloseBehavior = "windows";
 
     // Key by key: an absent key or null keeps the default; a number gives an integer field its
     // integer part; a text field takes a string, or any other value in its JSON text form.
