@@ -10,6 +10,9 @@ constexpr int kTurnOffChoice = 202;
 constexpr int kNudgeOnlyWhenIdleToggle = 210;
 constexpr int kStartHiddenToggle = 211;
 constexpr int kHiddenRemindersToggle = 212;
+constexpr int kLidWindowsChoice = 220;
+constexpr int kLidEndChoice = 221;
+constexpr int kLidKeepRunningChoice = 222;
 constexpr int kRulesAction = 1;
 constexpr int kCloseAction = 2;
 
