@@ -99,7 +99,7 @@ int runLumivo() {
     lumivo::win32::StartupService runValue;
     const lumivo::PagePorts pagePorts{history, runValue, &system.sound(),
                                       [] { return lumivo::win32::getPowerInfo().label; },
-                                      lumivo::win32::hasModernStandby()};
+                                      lumivo::win32::hasModernStandby};
     lumivo::LumivoApp app(settings, sessions, service, dispatcher, pagePorts, &system.updates(),
                           &policies);
     app.onRuleInputsChanged = [&rules] { rules.evaluateNow(); };

@@ -32,7 +32,7 @@ void OptionsDialog::open() {
     if (_services.policies.effective().lockedLidCloseBehavior()) {
         spec.body += std::wstring(L"\nWhen the lid closes: ") + kManagedNote;
     }
-    if (_services.modernStandby) {
+    if (_services.modernStandby && _services.modernStandby()) {
         spec.body += L"\nModern Standby: the display can turn off while the PC stays awake; with "
                      L"the lid closed or on battery, Windows may still enter standby.";
     }

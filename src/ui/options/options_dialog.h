@@ -29,8 +29,9 @@ public:
         std::function<bool(bool startHidden)> writeRunValue;
         // Must outlive the dialog.
         const ManagedPolicies& policies;
-        // The PC sleeps in Modern Standby: the dialog says what a session can hold there.
-        bool modernStandby = false;
+        // Whether the PC sleeps in Modern Standby, where the dialog says what a session can
+        // hold; none: it does not.
+        std::function<bool()> modernStandby;
     };
 
     OptionsDialog(DialogStack& dialogs, Services services);
