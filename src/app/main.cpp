@@ -70,7 +70,8 @@ int runLumivo() {
                                               lumivo::LidActionFile::kFileName);
     const std::optional<std::string> leftLidAction =
         lumivo::restoreLeftLidAction(lidActionFile, powerScheme);
-    if (leftLidAction) OutputDebugStringW((L"Lumivo: " + lumivo::win32::widen(*leftLidAction) + L"\n").c_str());
+    if (leftLidAction)
+        OutputDebugStringW((L"Lumivo: " + lumivo::win32::widen(*leftLidAction) + L"\n").c_str());
     lumivo::SystemClock clock;
     lumivo::AnalyticsService history(clock);
     history.load();

@@ -10,8 +10,8 @@ namespace lumivo {
 namespace {
 
 // GUID_LIDSWITCH_STATE_CHANGE, spelled out so that no GUID library is needed.
-constexpr GUID kLidSwitchStateChange{0xba3e0f4d, 0xb817, 0x4094,
-                                     {0xa2, 0xd1, 0xd5, 0x63, 0x79, 0xe6, 0xa0, 0xf3}};
+constexpr GUID kLidSwitchStateChange{
+    0xba3e0f4d, 0xb817, 0x4094, {0xa2, 0xd1, 0xd5, 0x63, 0x79, 0xe6, 0xa0, 0xf3}};
 
 void reportRefusal(const char* what) {
     OutputDebugStringA(
@@ -31,8 +31,8 @@ SystemEvents::SystemEvents(HWND window)
     : _window(window),
       _registered(WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION) != FALSE) {
     if (!_registered) reportRefusal("lock notifications");
-    _lidNotifications.reset(
-        RegisterPowerSettingNotification(window, &kLidSwitchStateChange, DEVICE_NOTIFY_WINDOW_HANDLE));
+    _lidNotifications.reset(RegisterPowerSettingNotification(window, &kLidSwitchStateChange,
+                                                             DEVICE_NOTIFY_WINDOW_HANDLE));
     if (!_lidNotifications) reportRefusal("lid notifications");
 }
 

@@ -39,15 +39,14 @@ TEST_F(LidCloseTest, ClosingTheLidEndsTheSessionOnlyUnderEnd) {
         {"windows", std::nullopt, true},
         {"keep_running_on_ac", std::nullopt, true},
         {"end", std::nullopt, false},
-        {"windows", 2, false},            // the organisation's "end" wins
-        {"end", 1, true},                 // and so does its "windows"
-        {"end", 0, false},                // 0 leaves it to the user
+        {"windows", 2, false},  // the organisation's "end" wins
+        {"end", 1, true},       // and so does its "windows"
+        {"end", 0, false},      // 0 leaves it to the user
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.choice) + " policy " + std::to_string(c.policy.value_or(9)));
-        ManagedPolicies policies([&c] {
-            return c.policy ? lidPolicy(*c.policy) : PolicyReading{};
-        });
+        ManagedPolicies policies(
+            [&c] { return c.policy ? lidPolicy(*c.policy) : PolicyReading{}; });
         LumivoService lidEngine{settings, clock, timers, awake, policies};
         std::vector<std::string> lines;
         const Connection status =
@@ -89,9 +88,8 @@ protected:
         auto made = std::make_unique<LidActionHold>(
             settings, policies, controller,
             LidActionHold::Ports{scheme, file, [this] { return awake.power.onAc; }});
-        noticeCount = made->notice.connect([this](const std::string& text) {
-            notices.push_back(text);
-        });
+        noticeCount =
+            made->notice.connect([this](const std::string& text) { notices.push_back(text); });
         return made;
     }
     void setOnAc(bool onAc) {
@@ -156,11 +154,13 @@ TEST_F(LidActionHoldTest, TheUsersActionIsSavedBeforeTheChangeAndPutBackWhenever
         std::function<void()> end;
     } cases[] = {
         {"the PC goes on battery", [this] { setOnAc(false); }},
-        {"the choice changes", [this] {
+        {"the choice changes",
+         [this] {
              settingsRecord().lidCloseBehavior = "windows";
              settings.changed.emit();
          }},
-        {"an organisation locks the choice", [this] {
+        {"an organisation locks the choice",
+         [this] {
              lidPolicyValue = 1;
              policies.refresh();
              hold->update();

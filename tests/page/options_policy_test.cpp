@@ -145,7 +145,8 @@ TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
         int lidChoice;  // the lid choice shown; locked unless it is the user's
     } cases[] = {
         {"nothing configured", {}, false, false, ids::kLidWindowsChoice},
-        {"no cursor nudge", {{"DisableCursorNudge", dword(1)}}, true, false, ids::kLidWindowsChoice},
+        {"no cursor nudge", {{"DisableCursorNudge", dword(1)}}, true, false,
+         ids::kLidWindowsChoice},
         {"cursor nudge left to the user", {{"DisableCursorNudge", dword(0)}}, false, false,
          ids::kLidWindowsChoice},
         {"no rules", {{"DisableRules", dword(1)}}, false, true, ids::kLidWindowsChoice},

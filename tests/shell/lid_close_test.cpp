@@ -21,8 +21,8 @@ constexpr std::uint32_t kSleep = 1;
 constexpr std::uint32_t kDoNothing = LidAction::kDoNothing;
 
 // GUID_LIDSWITCH_STATE_CHANGE.
-constexpr GUID kLidSwitchStateChange{0xba3e0f4d, 0xb817, 0x4094,
-                                     {0xa2, 0xd1, 0xd5, 0x63, 0x79, 0xe6, 0xa0, 0xf3}};
+constexpr GUID kLidSwitchStateChange{
+    0xba3e0f4d, 0xb817, 0x4094, {0xa2, 0xd1, 0xd5, 0x63, 0x79, 0xe6, 0xa0, 0xf3}};
 
 class LidCloseTest : public ShellTest {
 protected:
@@ -52,7 +52,9 @@ protected:
 
     FakePowerScheme scheme;
     LidActionFile file{profile.dataDir() / LidActionFile::kFileName};
-    LidActionHold hold{settings, ManagedPolicies::none(), sessions,
+    LidActionHold hold{settings,
+                       ManagedPolicies::none(),
+                       sessions,
                        {scheme, file, [this] { return awake.getPowerInfo().onAc; }}};
 };
 
@@ -69,7 +71,8 @@ TEST_F(LidCloseTest, ClosingTheLidEndsTheSessionUnderEndOnly) {
 
         EXPECT_EQ(lid(0), TRUE);
         EXPECT_EQ(service.isOn(), c.runsOn);
-        EXPECT_EQ(history().size(), recorded + (c.runsOn ? 0 : 1)) << "an ended session is recorded";
+        EXPECT_EQ(history().size(), recorded + (c.runsOn ? 0 : 1))
+            << "an ended session is recorded";
         if (!c.runsOn) {
             EXPECT_EQ(sessions.statusLine(), "OFF - lid closed");
         }

@@ -70,6 +70,7 @@ std::filesystem::path LidActionFile::keepAside() const {
 
 std::optional<std::string> restoreLeftLidAction(const LidActionFile& file, PowerScheme& scheme) {
     if (!file.exists()) return std::nullopt;
+    const std::string unreadable = "Lumivo could not read the lid action it kept for you";
     LidAction left;
     try {
         left = file.load();
@@ -80,12 +81,12 @@ std::optional<std::string> restoreLeftLidAction(const LidActionFile& file, Power
         } catch (const std::system_error&) {
             // It stays where it is, and is looked at again next time.
         }
-        return "Lumivo could not read the lid action it kept for you (" +
-               std::string(error.what()) + "), so it left the power plan as it is; the file is " +
+        return unreadable + " (" + error.what() +
+               "), so it left the power plan as it is; the "
+               "file is " +
                where + ".";
     } catch (const std::system_error& error) {
-        return "Lumivo could not read the lid action it kept for you: " +
-               std::string(error.what()) + ".";
+        return unreadable + ": " + error.what() + ".";
     }
     if (!scheme.writeLidAction(left)) {
         return "Windows did not let Lumivo put back what closing the lid does; Lumivo tries "

@@ -33,8 +33,9 @@ void OptionsDialog::open() {
         spec.body += std::wstring(L"\nWhen the lid closes: ") + kManagedNote;
     }
     if (_services.modernStandby && _services.modernStandby()) {
-        spec.body += L"\nModern Standby: the display can turn off while the PC stays awake; with "
-                     L"the lid closed or on battery, Windows may still enter standby.";
+        spec.body +=
+            L"\nModern Standby: the display can turn off while the PC stays awake; with "
+            L"the lid closed or on battery, Windows may still enter standby.";
     }
     spec.bodyStyle = Brand::mono(9, Brand::muted);
     spec.content = [this](HWND dialog) { return _createForm(dialog); };
