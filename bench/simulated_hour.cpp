@@ -18,6 +18,7 @@
 #include "win32/dispatcher.h"
 #include "win32/message_pump.h"
 #include "win32/startup_service.h"
+#include "win32/system_power_scheme.h"
 #include "win32/win32_awake.h"
 
 namespace {
@@ -59,7 +60,8 @@ int wmain() {
     lumivo::SystemServices system(dispatcher);
     lumivo::win32::StartupService runValue;
     const lumivo::PagePorts pagePorts{history, runValue, &system.sound(),
-                                      [] { return lumivo::win32::getPowerInfo().label; }};
+                                      [] { return lumivo::win32::getPowerInfo().label; },
+                                      lumivo::win32::hasModernStandby};
     lumivo::LumivoApp app(settings, sessions, service, timers, pagePorts, &system.updates());
     app.show();
     simulateHour(app, timers);

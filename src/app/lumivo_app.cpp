@@ -19,12 +19,14 @@
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
 #include "core/session/command_executor.h"
+#include "core/session/lid_action_hold.h"
 #include "core/session/session_controller.h"
 #include "core/window_fit.h"
 #include "ui/brand.h"
 #include "ui/brand_theme.h"
 #include "ui/dpi.h"
 #include "ui/home_page.h"
+#include "win32/wide_text.h"
 
 namespace lumivo {
 
@@ -128,10 +130,23 @@ void LumivoApp::_listenToSystemEvents() {
         _service.onResumed();
         _rulesLookAgain();
     }));
+    _systemListening.push_back(events.lidClosed.connect([this] { _service.onLidClosed(); }));
+    _systemListening.push_back(events.lidOpened.connect([this] { _service.onLidOpened(); }));
     _systemListening.push_back(events.sessionOrPowerChanged.connect([this] { _rebuildPage(); }));
     _systemListening.push_back(events.policiesChanged.connect([this] { onPolicyChange(); }));
     _systemListening.push_back(events.timeChanged.connect([this] { _rulesLookAgain(); }));
     _systemListening.push_back(events.sessionEnding.connect([this] { onSessionEnding(); }));
+}
+
+void LumivoApp::keepLidActionWith(LidActionHold& hold) {
+    _systemListening.push_back(
+        _systemEvents->sessionOrPowerChanged.connect([&hold] { hold.update(); }));
+    _systemListening.push_back(hold.notice.connect(
+        [this](const std::string& text) { showNotice(win32::widen(text)); }));
+}
+
+void LumivoApp::showNotice(const std::wstring& text) {
+    if (_page) _page->showNotice(text);
 }
 
 void LumivoApp::_rulesLookAgain() {

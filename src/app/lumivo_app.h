@@ -26,6 +26,7 @@ class SettingsService;
 class HiddenReminders;
 class TrayStatus;
 class ChangeNotices;
+class LidActionHold;
 class LumivoService;
 class SessionController;
 class CommandExecutor;
@@ -82,6 +83,12 @@ public:
     // Runs a command as one from another start would run, and says what to print and which
     // exit code the starting process ends with.
     CommandReply runCommand(const AppCommand& command);
+
+    // `hold` (which must outlive the app) hears of every change of the power source, and the
+    // page shows what it has to tell.
+    void keepLidActionWith(LidActionHold& hold);
+    // A notice on the page, for what start-up found before the window was there.
+    void showNotice(const std::wstring& text);
 
     // Told after a policy change has reached the engine and the page.
     std::function<void()> onPoliciesChanged;

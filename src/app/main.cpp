@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "app/command_line_arguments.h"
@@ -16,11 +17,14 @@
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
+#include "core/session/lid_action_file.h"
+#include "core/session/lid_action_hold.h"
 #include "core/session/session_controller.h"
 #include "win32/dispatcher.h"
 #include "win32/policy_registry.h"
 #include "win32/sentry_bootstrap.h"
 #include "win32/startup_service.h"
+#include "win32/system_power_scheme.h"
 #include "win32/system_rule_sensors.h"
 #include "win32/unhandled_error.h"
 #include "win32/wide_text.h"
@@ -60,6 +64,14 @@ int runLumivo() {
         showStartupError(L"Lumivo cannot start: its data folder is not available.", error);
         return 1;
     }
+    // Before anything else: a lid action that a run ended without putting back goes back now.
+    lumivo::win32::SystemPowerScheme powerScheme;
+    const lumivo::LidActionFile lidActionFile(lumivo::SettingsService::appDataDir() /
+                                              lumivo::LidActionFile::kFileName);
+    const std::optional<std::string> leftLidAction =
+        lumivo::restoreLeftLidAction(lidActionFile, powerScheme);
+    if (leftLidAction)
+        OutputDebugStringW((L"Lumivo: " + lumivo::win32::widen(*leftLidAction) + L"\n").c_str());
     lumivo::SystemClock clock;
     lumivo::AnalyticsService history(clock);
     history.load();
@@ -78,20 +90,27 @@ int runLumivo() {
     // The record stays in memory and is written with the next session.
     const lumivo::Connection reportHistoryFailures = sessions.historyWriteFailed.connect(
         [](const std::string& error) { OutputDebugStringA(error.c_str()); });
+    lumivo::LidActionHold lidAction(
+        settings, policies, sessions,
+        {powerScheme, lidActionFile, [&awake] { return awake.getPowerInfo().onAc; }});
     lumivo::win32::SystemRuleSensors ruleSensors;
     lumivo::AutomaticSessions rules(settings, sessions, dispatcher, clock, ruleSensors, policies);
 
     lumivo::SystemServices system(dispatcher);
     lumivo::win32::StartupService runValue;
     const lumivo::PagePorts pagePorts{history, runValue, &system.sound(),
-                                      [] { return lumivo::win32::getPowerInfo().label; }};
+                                      [] { return lumivo::win32::getPowerInfo().label; },
+                                      lumivo::win32::hasModernStandby};
     lumivo::LumivoApp app(settings, sessions, service, dispatcher, pagePorts, &system.updates(),
                           &policies);
     app.onRuleInputsChanged = [&rules] { rules.evaluateNow(); };
     app.onPoliciesChanged = [&] {
         allowCrashReporting();
         rules.evaluateNow();
+        lidAction.update();
     };
+    app.keepLidActionWith(lidAction);
+    if (leftLidAction) app.showNotice(lumivo::win32::widen(*leftLidAction));
     // Once the loop runs, so that a rule that holds at start-up shows on the page, and after the
     // start command: a rule's session started first would be ended or replaced by it.
     app.onStarted = [&rules] { rules.evaluateNow(); };

@@ -2,11 +2,22 @@
 
 #include <wtsapi32.h>
 
+#include <cstring>
 #include <string>
 
 namespace lumivo {
 
 namespace {
+
+// GUID_LIDSWITCH_STATE_CHANGE, spelled out so that no GUID library is needed.
+constexpr GUID kLidSwitchStateChange{
+    0xba3e0f4d, 0xb817, 0x4094, {0xa2, 0xd1, 0xd5, 0x63, 0x79, 0xe6, 0xa0, 0xf3}};
+
+void reportRefusal(const char* what) {
+    OutputDebugStringA(
+        ("Lumivo: no " + std::string(what) + " (" + std::to_string(GetLastError()) + ")\n")
+            .c_str());
+}
 
 // What Windows broadcasts after a Group Policy refresh.
 bool isPolicyChange(LPARAM lp) {
@@ -19,10 +30,10 @@ bool isPolicyChange(LPARAM lp) {
 SystemEvents::SystemEvents(HWND window)
     : _window(window),
       _registered(WTSRegisterSessionNotification(window, NOTIFY_FOR_THIS_SESSION) != FALSE) {
-    if (!_registered) {
-        OutputDebugStringA(
-            ("Lumivo: no lock notifications (" + std::to_string(GetLastError()) + ")\n").c_str());
-    }
+    if (!_registered) reportRefusal("lock notifications");
+    _lidNotifications.reset(RegisterPowerSettingNotification(window, &kLidSwitchStateChange,
+                                                             DEVICE_NOTIFY_WINDOW_HANDLE));
+    if (!_lidNotifications) reportRefusal("lid notifications");
 }
 
 SystemEvents::~SystemEvents() {
@@ -38,6 +49,9 @@ std::optional<LRESULT> SystemEvents::handleMessage(UINT message, WPARAM wParam, 
             return TRUE;
         case WM_POWERBROADCAST:
             if (wParam == PBT_APMRESUMESUSPEND || wParam == PBT_APMRESUMEAUTOMATIC) resumed.emit();
+            if (wParam == PBT_POWERSETTINGCHANGE) {
+                _onPowerSettingChange(reinterpret_cast<const POWERBROADCAST_SETTING*>(lParam));
+            }
             sessionOrPowerChanged.emit();
             return TRUE;
         case WM_SETTINGCHANGE:
@@ -56,6 +70,19 @@ std::optional<LRESULT> SystemEvents::handleMessage(UINT message, WPARAM wParam, 
             return 0;
         default:
             return std::nullopt;
+    }
+}
+
+void SystemEvents::_onPowerSettingChange(const POWERBROADCAST_SETTING* setting) {
+    if (!setting || !IsEqualGUID(setting->PowerSetting, kLidSwitchStateChange)) return;
+    if (setting->DataLength < sizeof(DWORD)) return;
+    DWORD state = 0;
+    memcpy(&state, setting->Data, sizeof state);
+    // 0 closed, 1 open.
+    if (state == 0) {
+        lidClosed.emit();
+    } else {
+        lidOpened.emit();
     }
 }
 

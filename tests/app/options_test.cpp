@@ -113,6 +113,7 @@ TEST_F(OptionsProcessTest, TrayOptionsShowsTheDialogWhoseChangesAreSavedAtOnce) 
 
     ASSERT_TRUE(pressAndFocus(window, VK_DOWN, pause));
     EXPECT_TRUE(settingsHold("lock_behavior", "pause"));
+    ASSERT_TRUE(pressAndFocus(window, VK_TAB, GetDlgItem(options, ids::kLidWindowsChoice)));
     ASSERT_TRUE(pressAndFocus(window, VK_TAB, nudgeOnlyWhenIdle));
     pressKey(nudgeOnlyWhenIdle, VK_SPACE);
     EXPECT_TRUE(settingsHold("nudge_only_when_idle", true));

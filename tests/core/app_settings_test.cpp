@@ -132,6 +132,7 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
         .hiddenReminders = false,
         .keepDisplayOn = false,
         .showChangeNotice = false,
+        .lidCloseBehavior = "keep_running_on_ac",
     };
     const ordered_json json = changed.toJson();
     EXPECT_EQ(json.dump(),
@@ -148,7 +149,8 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
               R"("rule_apps":["obs64.exe","Ünïcode.exe"],"rule_activity_enabled":true,)"
               R"("rule_activity_network_kbps":250,"rule_activity_cpu_percent":0,)"
               R"("rule_activity_quiet_minutes":10,"rules_only_on_ac":true,)"
-              R"("hidden_reminders":false,"keep_display_on":false,"show_change_notice":false})");
+              R"("hidden_reminders":false,"keep_display_on":false,"show_change_notice":false,)"
+              R"("lid_close_behavior":"keep_running_on_ac"})");
     EXPECT_EQ(AppSettings::fromJson(json), changed);
 }
 
@@ -183,6 +185,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {.showChangeNotice = false}},
         ReadableCase{R"({"lock_behavior": [[["pause"]]], "start_hidden": true})",
                      {.startHidden = true}},
+        ReadableCase{R"({"lid_close_behavior": "end"})", {.lidCloseBehavior = "end"}},
+        ReadableCase{R"({"lid_close_behavior": "sleep", "hidden_reminders": false})",
+                     {.hiddenReminders = false}},
+        ReadableCase{R"({"lid_close_behavior": 2, "lock_behavior": "end"})",
+                     {.lockBehavior = "end"}},
         // The rule keys: each one out of its range or choices, alone, takes its default.
         ReadableCase{R"({"rule_schedule_days": ["mon", "xyz"], "rule_schedule_from": "8:00",)"
                      R"( "rule_schedule_to": "12:00", "rule_apps": ["a.exe", 5],)"

@@ -41,6 +41,8 @@ std::optional<std::int64_t> inForce(const EffectivePolicies& p, PolicyId id) {
             return p.allowedNudgeIntervalMax;
         case PolicyId::keepDisplayOn:
             return number(p.keepDisplayOn);
+        case PolicyId::lidCloseBehavior:
+            return p.lidCloseBehavior;
     }
     return std::nullopt;
 }

@@ -102,6 +102,17 @@ INSTANTIATE_TEST_SUITE_P(Footer, OptionsOpenerTest,
                                            Opener{"Space", VK_SPACE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(OptionsTest, OnAModernStandbyPcTheDialogSaysWhatASessionCanHold) {
+    for (const bool modern : {false, true}) {
+        SCOPED_TRACE(modern);
+        modernStandby = modern;
+        openOptions();
+        const std::wstring description = read(dialogs()[0]).description;
+        EXPECT_EQ(description.find(L"Modern Standby") != std::wstring::npos, modern) << description;
+        page.reset();
+    }
+}
+
 TEST_F(OptionsTest, OpeningAgainWhileOpenAddsNoSecondDialog) {
     openOptions();
     page->openOptions();
@@ -114,18 +125,18 @@ TEST_F(OptionsTest, TabStaysInsideTheDialogAndEntersTheChoicesAtTheChosenOne) {
     openOptions();
     ASSERT_EQ(focusedId(), ids::kPauseChoice);
 
-    const std::vector<int> forwards{ids::kNudgeOnlyWhenIdleToggle, ids::kStartHiddenToggle,
-                                    ids::kHiddenRemindersToggle, ids::kKeepDisplayOnToggle,
-                                    ids::kChangeNoticeToggle,       ids::kRulesAction,
-                                    ids::kCloseAction,              ids::kPauseChoice};
-    EXPECT_EQ(walk(8, false), forwards);
-    const std::vector<int> backwards{ids::kCloseAction,          ids::kRulesAction,
-                                     ids::kChangeNoticeToggle,   ids::kKeepDisplayOnToggle,
-                                     ids::kHiddenRemindersToggle, ids::kStartHiddenToggle,
-                                     ids::kNudgeOnlyWhenIdleToggle, ids::kPauseChoice};
-    EXPECT_EQ(walk(8, true), backwards);
+    const std::vector<int> forwards{
+        ids::kLidWindowsChoice,      ids::kNudgeOnlyWhenIdleToggle, ids::kStartHiddenToggle,
+        ids::kHiddenRemindersToggle, ids::kKeepDisplayOnToggle,     ids::kChangeNoticeToggle,
+        ids::kRulesAction,           ids::kCloseAction,             ids::kPauseChoice};
+    EXPECT_EQ(walk(9, false), forwards);
+    const std::vector<int> backwards{
+        ids::kCloseAction,           ids::kRulesAction,         ids::kChangeNoticeToggle,
+        ids::kKeepDisplayOnToggle,   ids::kHiddenRemindersToggle, ids::kStartHiddenToggle,
+        ids::kNudgeOnlyWhenIdleToggle, ids::kLidWindowsChoice,  ids::kPauseChoice};
+    EXPECT_EQ(walk(9, true), backwards);
 
-    walk(7, false);
+    walk(8, false);
     ASSERT_EQ(focusedId(), ids::kCloseAction);
     press(VK_RETURN);
     EXPECT_TRUE(dialogs().empty()) << "CLOSE closes";
@@ -219,6 +230,12 @@ TEST_F(OptionsTest, ScreenReadersHearEveryControlOfTheDialog) {
          false, L"Check"},
         {ids::kTurnOffChoice, L"Turn off", ROLE_SYSTEM_RADIOBUTTON, L"While locked", false,
          L"Check"},
+        {ids::kLidWindowsChoice, L"Do what Windows does", ROLE_SYSTEM_RADIOBUTTON,
+         L"When the lid closes", true, L"Check"},
+        {ids::kLidEndChoice, L"Turn off", ROLE_SYSTEM_RADIOBUTTON, L"When the lid closes", false,
+         L"Check"},
+        {ids::kLidKeepRunningChoice, L"Keep running on AC power", ROLE_SYSTEM_RADIOBUTTON,
+         L"When the lid closes", false, L"Check"},
         {ids::kNudgeOnlyWhenIdleToggle, L"Nudge only when idle", ROLE_SYSTEM_CHECKBUTTON, L"", true,
          L"Uncheck"},
         {ids::kStartHiddenToggle, L"Start hidden when Windows starts", ROLE_SYSTEM_CHECKBUTTON, L"",

@@ -144,6 +144,7 @@ TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
         RawPolicyValues machine;
         bool nudgeLocked;
         bool rulesLocked;
+        int lidChoice = ids::kLidWindowsChoice;  // the lid choice shown; locked unless the user's
         bool displayLocked = false;
     } cases[] = {
         {"nothing configured", {}, false, false},
@@ -151,13 +152,19 @@ TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
         {"cursor nudge left to the user", {{"DisableCursorNudge", dword(0)}}, false, false},
         {"no rules", {{"DisableRules", dword(1)}}, false, true},
         {"both", {{"DisableCursorNudge", dword(1)}, {"DisableRules", dword(1)}}, true, true},
-        {"the display may sleep", {{"KeepDisplayOn", dword(0)}}, false, false, true},
-        {"the display kept on", {{"KeepDisplayOn", dword(1)}}, false, false, true},
+        {"the lid ends sessions", {{"LidCloseBehavior", dword(2)}}, false, false,
+         ids::kLidEndChoice},
+        {"the lid left to the user", {{"LidCloseBehavior", dword(0)}}, false, false},
+        {"the display may sleep", {{"KeepDisplayOn", dword(0)}}, false, false,
+         ids::kLidWindowsChoice, true},
+        {"the display kept on", {{"KeepDisplayOn", dword(1)}}, false, false,
+         ids::kLidWindowsChoice, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         setPolicies(c.machine);
         openOptions();
+        const bool lidLocked = c.lidChoice != ids::kLidWindowsChoice;
         const struct {
             int id;
             bool locked;
@@ -167,14 +174,16 @@ TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
                     {ids::kStartHiddenToggle, false},
                     {ids::kKeepDisplayOnToggle, c.displayLocked, kDisplayHint},
                     {ids::kChangeNoticeToggle, false},
-                    {ids::kKeepAwakeChoice, false}};
+                    {ids::kKeepAwakeChoice, false},
+                    {ids::kLidKeepRunningChoice, lidLocked}};
         for (const auto& row : rows) {
             SCOPED_TRACE(row.id);
             const HWND control = dialogControl(row.id);
             EXPECT_EQ(IsWindowEnabled(control) == FALSE, row.locked);
             const Reading reading = read(control);
             EXPECT_EQ((reading.state & STATE_SYSTEM_UNAVAILABLE) != 0, row.locked);
-            if (row.id != ids::kKeepAwakeChoice) {  // a choice's description names its group
+            // A choice's description names its group.
+            if (row.id != ids::kKeepAwakeChoice && row.id != ids::kLidKeepRunningChoice) {
                 EXPECT_EQ(reading.description, row.locked ? kManaged : row.unlockedDescription);
             }
         }
@@ -183,13 +192,16 @@ TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
             << "the small line under the label";
         EXPECT_EQ(optionsNote(ids::kStartHiddenToggle), unmanagedNotes[c.rulesLocked][1])
             << "no policy decides how Lumivo starts";
-        EXPECT_EQ(read(dialogs()[0]).description,
-                  c.rulesLocked
-                      ? L"Changes are saved as you make them.\nRules: " + std::wstring(kManaged)
-                      : L"Changes are saved as you make them.");
+        std::wstring description = L"Changes are saved as you make them.";
+        if (c.rulesLocked) description += L"\nRules: " + std::wstring(kManaged);
+        if (lidLocked) description += L"\nWhen the lid closes: " + std::wstring(kManaged);
+        EXPECT_EQ(read(dialogs()[0]).description, description);
+        EXPECT_NE(read(dialogControl(c.lidChoice)).state & STATE_SYSTEM_CHECKED, 0)
+            << "the organisation's choice shows, not the user's";
 
         // Tab from the choices around the dialog once, past whatever is locked.
         std::vector<int> expected;
+        if (!lidLocked) expected.push_back(ids::kLidWindowsChoice);
         if (!c.nudgeLocked) expected.push_back(ids::kNudgeOnlyWhenIdleToggle);
         expected.push_back(ids::kStartHiddenToggle);
         expected.push_back(ids::kHiddenRemindersToggle);

@@ -63,8 +63,10 @@ void PageFixture::TearDown() {
 }
 
 void PageFixture::openPage(const UpdateEnvironment* updates) {
+    PagePorts ports = systemPagePorts(soundPlayer, startup);
+    if (modernStandby) ports.modernStandby = [] { return true; };
     page = std::make_unique<HomePage>(
-        host.get(), settings, *sessions, *engine, timers, systemPagePorts(soundPlayer, startup),
+        host.get(), settings, *sessions, *engine, timers, std::move(ports),
         [this] { ++quitRequests; }, updates, &policies);
     page->setUrlOpener([this](const std::string& url) { openedUrls.push_back(url); });
     timers.runPosted();

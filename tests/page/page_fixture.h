@@ -66,6 +66,9 @@ protected:
     win32::StartupService startup;
     // What plays the task timer's sound; none for tests that never ask for one.
     SoundService* soundPlayer = nullptr;
+    // The page tells its Options dialog that the PC sleeps in Modern Standby; set before
+    // openPage().
+    bool modernStandby = false;
     std::unique_ptr<HomePage> page;
     std::vector<std::string> openedUrls;
     int quitRequests = 0;

@@ -37,7 +37,16 @@ def admx_policies(admx):
     for policy in admx.getroot().iterfind("p:policies/p:policy", NS):
         name = policy.get("name")
         decimals = policy.findall("p:elements/p:decimal", NS)
-        if decimals:
+        choices = policy.findall("p:elements/p:enum", NS)
+        if choices:
+            assert len(choices) == 1, f"{name}: one list per policy"
+            element = choices[0]
+            value_name = element.get("valueName")
+            assert element.get("required") == "true", f"{name}: the choice is required"
+            values = [int(v.get("value")) for v in element.iterfind("p:item/p:value/p:decimal", NS)]
+            assert values == list(range(values[0], values[-1] + 1)), f"{name}: every value once"
+            written = (values[0], values[-1])
+        elif decimals:
             assert len(decimals) == 1, f"{name}: one number per policy"
             element = decimals[0]
             value_name = element.get("valueName")

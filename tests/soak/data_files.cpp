@@ -45,6 +45,7 @@ const std::vector<std::string> kSettingsKeys = {
     "hidden_reminders",
     "keep_display_on",
     "show_change_notice",
+    "lid_close_behavior",
 };
 const std::vector<std::string> kRecordKeys = {"started_at", "ended_at", "minutes"};
 

@@ -42,7 +42,8 @@ constexpr const char* kDefaultSettingsFile = R"({
   "rules_only_on_ac": false,
   "hidden_reminders": true,
   "keep_display_on": true,
-  "show_change_notice": true
+  "show_change_notice": true,
+  "lid_close_behavior": "windows"
 })";
 
 }  // namespace lumivo::testing

@@ -5,6 +5,7 @@
 #include "support/shared_history.h"
 #include "ui/page/page_ports.h"
 #include "win32/startup_service.h"
+#include "win32/system_power_scheme.h"
 #include "win32/win32_awake.h"
 
 namespace lumivo::testing {
@@ -19,7 +20,8 @@ inline RunValue& systemRunValue() {
 // test's own sound player, if any.
 inline PagePorts systemPagePorts(SoundService* sound = nullptr,
                                  RunValue& runValue = systemRunValue()) {
-    return {sharedHistory(), runValue, sound, [] { return win32::getPowerInfo().label; }};
+    return {sharedHistory(), runValue, sound, [] { return win32::getPowerInfo().label; },
+            win32::hasModernStandby};
 }
 
 }  // namespace lumivo::testing

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace lumivo {
 
@@ -27,6 +28,7 @@ struct EffectivePolicies {
     std::optional<std::int64_t> allowedNudgeIntervalMin;
     std::optional<std::int64_t> allowedNudgeIntervalMax;
     std::optional<bool> keepDisplayOn;
+    std::optional<std::int64_t> lidCloseBehavior;
 
     bool operator==(const EffectivePolicies&) const = default;
 
@@ -38,6 +40,13 @@ struct EffectivePolicies {
     bool commandLineDisabled() const { return disableCommandLine.value_or(false); }
     bool nudgeIntervalNarrowed() const {
         return allowedNudgeIntervalMin.has_value() || allowedNudgeIntervalMax.has_value();
+    }
+    // The lid-close choice the organisation locks, as the setting spells it; none when it is
+    // the user's. Keeping a closed laptop awake is never forced on anyone.
+    std::optional<std::string> lockedLidCloseBehavior() const {
+        if (lidCloseBehavior == 1) return "windows";
+        if (lidCloseBehavior == 2) return "end";
+        return std::nullopt;
     }
     NudgeIntervalRange nudgeIntervalRange() const {
         const NudgeIntervalRange full;

@@ -67,6 +67,9 @@ void setPolicy(EffectivePolicies& policies, PolicyId id, std::uint32_t value) {
         case PolicyId::keepDisplayOn:
             policies.keepDisplayOn = on;
             break;
+        case PolicyId::lidCloseBehavior:
+            policies.lidCloseBehavior = value;
+            break;
     }
 }
 

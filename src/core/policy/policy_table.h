@@ -22,6 +22,7 @@ enum class PolicyId {
     allowedNudgeIntervalMin,
     allowedNudgeIntervalMax,
     keepDisplayOn,
+    lidCloseBehavior,
 };
 
 struct PolicyDefinition {
@@ -34,7 +35,7 @@ struct PolicyDefinition {
 
 // A switch policy reads 1 as "in force" and 0 as "left to the user", which is what the
 // templates write for Enabled and Disabled.
-inline constexpr std::array<PolicyDefinition, 10> kPolicyTable{{
+inline constexpr std::array<PolicyDefinition, 11> kPolicyTable{{
     {PolicyId::disableCursorNudge, "DisableCursorNudge", 0, 1,
      "Sessions keep the PC awake but never move the cursor."},
     {PolicyId::maxSessionMinutes, "MaxSessionMinutes", 1, 100000,
@@ -53,6 +54,8 @@ inline constexpr std::array<PolicyDefinition, 10> kPolicyTable{{
      "The longest nudge interval, in seconds."},
     {PolicyId::keepDisplayOn, "KeepDisplayOn", 0, 1,
      "Sessions keep the display on too (1), or the system alone (0)."},
+    {PolicyId::lidCloseBehavior, "LidCloseBehavior", 0, 2,
+     "When the lid closes: the user's choice (0), Windows' own action (1), the session ends (2)."},
 }};
 
 const PolicyDefinition& policyDefinition(PolicyId id);

@@ -44,10 +44,15 @@ void forEachAddedField(Settings& s, Visit&& visit) {
     visit("hidden_reminders", s.hiddenReminders);
     visit("keep_display_on", s.keepDisplayOn);
     visit("show_change_notice", s.showChangeNotice);
+    visit("lid_close_behavior", s.lidCloseBehavior);
 }
 
 bool isKnownLockBehavior(const std::string& value) {
     return value == "keep_awake" || value == "pause" || value == "end";
+}
+
+bool isKnownLidCloseBehavior(const std::string& value) {
+    return value == "windows" || value == "end" || value == "keep_running_on_ac";
 }
 
 void readField(const ordered_json& value, const char* key, std::int64_t& field) {
@@ -93,6 +98,8 @@ AppSettings AppSettings::fromJson(const ordered_json& object) {
     });
     if (!isKnownLockBehavior(settings.lockBehavior))
         settings.lockBehavior = AppSettings{}.lockBehavior;
+    if (!isKnownLidCloseBehavior(settings.lidCloseBehavior))
+        settings.lidCloseBehavior = AppSettings{}.lidCloseBehavior;
     keepRuleSettingsInRange(settings.rules);
     return settings;
 }

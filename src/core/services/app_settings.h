@@ -37,6 +37,8 @@ struct AppSettings {
     bool hiddenReminders = true;  // "hidden_reminders": reminders reach the tray while hidden
     bool keepDisplayOn = true;     // "keep_display_on": off, only the system is kept awake
     bool showChangeNotice = true;  // "show_change_notice": a hidden change of state shows a card
+    // "lid_close_behavior": "windows", "end" or "keep_running_on_ac"
+    std::string lidCloseBehavior = "windows";
 
     // Key by key: an absent key or null keeps the default; a number gives an integer field its
     // integer part; a text field takes a string, or any other value in its JSON text form.

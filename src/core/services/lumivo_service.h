@@ -71,6 +71,11 @@ public:
     void onUnlocked();
     void onResumed();
     bool locked() const { return _locked; }
+    // The laptop's lid, as Windows reports it. Under the lid-close choice "end" closing it ends
+    // the running session ("OFF - lid closed"), so that Windows' own lid action takes over; only
+    // a change counts, so a session started with the lid already closed (a docked laptop) runs.
+    void onLidClosed();
+    void onLidOpened();
     // True while a lock let go of the execution state and the power request.
     bool pausedByLock() const { return _pausedByLock; }
 
@@ -155,6 +160,7 @@ private:
     bool _locked = false;
     bool _pausedByLock = false;
     std::optional<AwakeScope> _requestScope;  // of the power request held, if any
+    bool _lidClosed = false;
 };
 
 }  // namespace lumivo

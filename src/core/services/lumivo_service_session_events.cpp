@@ -1,6 +1,8 @@
-// What the engine does when the user's Windows session is locked, unlocked or wakes from sleep.
+// What the engine does when the user's Windows session is locked, unlocked or wakes from sleep,
+// and when the lid closes.
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
+#include "core/session/lid_close_behavior.h"
 
 namespace lumivo {
 
@@ -29,5 +31,15 @@ void LumivoService::onUnlocked() {
 }
 
 void LumivoService::onResumed() { _tick(TickCause::wake); }
+
+void LumivoService::onLidClosed() {
+    if (_lidClosed) return;
+    _lidClosed = true;
+    if (_isOn && lidCloseBehavior(_settings.settings, _policies.effective()) == "end") {
+        turnOff({.status = "OFF - lid closed"});
+    }
+}
+
+void LumivoService::onLidOpened() { _lidClosed = false; }
 
 }  // namespace lumivo

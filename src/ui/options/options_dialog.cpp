@@ -29,6 +29,14 @@ void OptionsDialog::open() {
     spec.title = L"Options";
     spec.body = L"Changes are saved as you make them.";
     if (rulesManaged) spec.body += std::wstring(L"\nRules: ") + kManagedNote;
+    if (_services.policies.effective().lockedLidCloseBehavior()) {
+        spec.body += std::wstring(L"\nWhen the lid closes: ") + kManagedNote;
+    }
+    if (_services.modernStandby && _services.modernStandby()) {
+        spec.body +=
+            L"\nModern Standby: the display can turn off while the PC stays awake; with "
+            L"the lid closed or on battery, Windows may still enter standby.";
+    }
     spec.bodyStyle = Brand::mono(9, Brand::muted);
     spec.content = [this](HWND dialog) { return _createForm(dialog); };
     // The rules have a dialog of their own: with them, the form would not fit the window.
@@ -56,6 +64,7 @@ std::unique_ptr<DialogContent> OptionsDialog::_createForm(HWND dialog) {
         [&settings] { return settings.lockBehavior; },
         [this](const std::string& value) { _change(&AppSettings::lockBehavior, value); }));
     sections.push_back(std::move(locked));
+    sections.push_back(_lidSection(dialog));
 
     FormSection general{L"NUDGES AND START-UP", {}};
     auto nudgeOnlyWhenIdle = std::make_unique<SwitchRow>(
@@ -92,6 +101,26 @@ std::unique_ptr<DialogContent> OptionsDialog::_createForm(HWND dialog) {
     sections.push_back(std::move(display));
 
     return std::make_unique<OptionsForm>(std::move(sections));
+}
+
+// Keeping the PC awake with the lid closed is never the organisation's to force: it locks the
+// choice only to "windows" or "end".
+FormSection OptionsDialog::_lidSection(HWND dialog) {
+    AppSettings& settings = _services.settings;
+    const std::optional<std::string> locked =
+        _services.policies.effective().lockedLidCloseBehavior();
+    auto choice = std::make_unique<ChoiceRow>(
+        dialog, L"When the lid closes",
+        std::vector<ChoiceRow::Choice>{
+            {ids::kLidWindowsChoice, L"Do what Windows does", "windows"},
+            {ids::kLidEndChoice, L"Turn off", "end"},
+            {ids::kLidKeepRunningChoice, L"Keep running on AC power", "keep_running_on_ac"}},
+        [&settings, locked] { return locked.value_or(settings.lidCloseBehavior); },
+        [this](const std::string& value) { _change(&AppSettings::lidCloseBehavior, value); });
+    if (locked) choice->setManagedNote(kManagedNote, FormRow::NoteLine::elsewhere);
+    FormSection section{L"WHEN THE LID CLOSES", {}};
+    section.rows.push_back(std::move(choice));
+    return section;
 }
 
 template <class Value>

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ui/dialogs/dialog_stack.h"
+#include "ui/options/options_form.h"
 #include "ui/options/rules_dialog.h"
 
 namespace lumivo {
@@ -12,8 +13,8 @@ namespace lumivo {
 struct AppSettings;
 class ManagedPolicies;
 
-// The Options dialog over the page: what Lumivo does while the PC is locked, nudges only while
-// the user is idle, and starting hidden in the tray with Windows. Every change is saved at
+// The Options dialog over the page: what Lumivo does while the PC is locked and when the lid
+// closes, nudges only while the user is idle, and starting hidden in the tray with Windows. Every change is saved at
 // once; a change that cannot be saved (or written to the Run key) is undone, so that the dialog
 // always shows what is stored. What the organisation's policies decide is locked, as they stand
 // when the dialog opens.
@@ -28,6 +29,9 @@ public:
         std::function<bool(bool startHidden)> writeRunValue;
         // Must outlive the dialog.
         const ManagedPolicies& policies;
+        // Whether the PC sleeps in Modern Standby, where the dialog says what a session can
+        // hold; none: it does not.
+        std::function<bool()> modernStandby;
     };
 
     OptionsDialog(DialogStack& dialogs, Services services);
@@ -45,6 +49,7 @@ private:
                  const std::function<bool(const Value&)>& applyOutside = nullptr);
     void _changeStartHidden(bool value);
     bool _displayKeptOn() const;
+    FormSection _lidSection(HWND dialog);
 
     DialogStack& _dialogs;
     Services _services;

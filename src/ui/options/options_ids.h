@@ -12,6 +12,9 @@ constexpr int kStartHiddenToggle = 211;
 constexpr int kHiddenRemindersToggle = 212;
 constexpr int kKeepDisplayOnToggle = 213;
 constexpr int kChangeNoticeToggle = 214;
+constexpr int kLidWindowsChoice = 220;
+constexpr int kLidEndChoice = 221;
+constexpr int kLidKeepRunningChoice = 222;
 constexpr int kRulesAction = 1;
 constexpr int kCloseAction = 2;
 

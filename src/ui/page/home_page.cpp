@@ -53,7 +53,7 @@ HomePage::State::State(HWND parent, SettingsService& settings, SessionController
                            }
                            return _writeRunValue(true, startHidden);
                        },
-                       _policies});
+                       _policies, _ports.modernStandby});
     _initState();
 }
 

@@ -20,6 +20,9 @@ struct PagePorts {
     SoundService* sound = nullptr;
     // The power source as the page's power line shows it, read as the page is rebuilt.
     std::function<std::string()> powerLine;
+    // Whether the PC sleeps in Modern Standby (S0 low-power idle), where Windows may enter
+    // standby whatever a program asks; asked as the Options dialog opens, which says so.
+    std::function<bool()> modernStandby;
 };
 
 }  // namespace lumivo
