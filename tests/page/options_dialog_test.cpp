@@ -243,7 +243,7 @@ TEST_F(OptionsTest, ScreenReadersHearEveryControlOfTheDialog) {
         {ids::kHiddenRemindersToggle, L"Show reminders when the window is hidden",
          ROLE_SYSTEM_CHECKBUTTON, L"", true, L"Uncheck"},
         {ids::kKeepDisplayOnToggle, L"Keep the display on", ROLE_SYSTEM_CHECKBUTTON,
-         L"Off: the PC stays awake, the display may sleep", true, L"Uncheck"},
+         L"Off: the display may sleep", true, L"Uncheck"},
         {ids::kChangeNoticeToggle, L"Show a notice when the state changes",
          ROLE_SYSTEM_CHECKBUTTON, L"", true, L"Uncheck"},
         {ids::kRulesAction, L"RULES", ROLE_SYSTEM_PUSHBUTTON, L"", false, L"Press"},

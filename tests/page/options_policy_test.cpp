@@ -124,7 +124,7 @@ private:
     ComApartment _com;
 };
 
-constexpr const wchar_t* kDisplayHint = L"Off: the PC stays awake, the display may sleep";
+constexpr const wchar_t* kDisplayHint = L"Off: the display may sleep";
 
 TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
     openFocusedPage();

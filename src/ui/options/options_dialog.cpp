@@ -84,21 +84,19 @@ std::unique_ptr<DialogContent> OptionsDialog::_createForm(HWND dialog) {
         dialog, ids::kHiddenRemindersToggle, L"Show reminders when the window is hidden",
         [&settings] { return settings.hiddenReminders; },
         [this](bool value) { _change(&AppSettings::hiddenReminders, value); }));
-    sections.push_back(std::move(general));
-
-    FormSection display{L"DISPLAY AND NOTICES", {}};
+    // In the same section: a heading of their own would not leave the form room in the window.
     auto keepDisplayOn = std::make_unique<SwitchRow>(
         dialog, ids::kKeepDisplayOnToggle, L"Keep the display on",
         [this] { return _displayKeptOn(); },
         [this](bool value) { _change(&AppSettings::keepDisplayOn, value); });
-    keepDisplayOn->setHint(L"Off: the PC stays awake, the display may sleep");
+    keepDisplayOn->setHint(L"Off: the display may sleep");
     if (_services.policies.effective().keepDisplayOn) keepDisplayOn->setManagedNote(kManagedNote);
-    display.rows.push_back(std::move(keepDisplayOn));
-    display.rows.push_back(std::make_unique<SwitchRow>(
+    general.rows.push_back(std::move(keepDisplayOn));
+    general.rows.push_back(std::make_unique<SwitchRow>(
         dialog, ids::kChangeNoticeToggle, L"Show a notice when the state changes",
         [&settings] { return settings.showChangeNotice; },
         [this](bool value) { _change(&AppSettings::showChangeNotice, value); }));
-    sections.push_back(std::move(display));
+    sections.push_back(std::move(general));
 
     return std::make_unique<OptionsForm>(std::move(sections));
 }
