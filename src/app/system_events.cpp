@@ -2,8 +2,11 @@
 
 #include <wtsapi32.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
+
+#include "win32/readable_memory.h"
 
 namespace lumivo {
 
@@ -74,8 +77,13 @@ std::optional<LRESULT> SystemEvents::handleMessage(UINT message, WPARAM wParam, 
 }
 
 void SystemEvents::_onPowerSettingChange(const POWERBROADCAST_SETTING* setting) {
-    if (!setting || !IsEqualGUID(setting->PowerSetting, kLidSwitchStateChange)) return;
-    if (setting->DataLength < sizeof(DWORD)) return;
+    // Any program can send this message, with any number for the pointer.
+    if (!win32::isReadableMemory(setting, offsetof(POWERBROADCAST_SETTING, Data))) return;
+    if (!IsEqualGUID(setting->PowerSetting, kLidSwitchStateChange)) return;
+    if (setting->DataLength < sizeof(DWORD) ||
+        !win32::isReadableMemory(setting->Data, sizeof(DWORD))) {
+        return;
+    }
     DWORD state = 0;
     memcpy(&state, setting->Data, sizeof state);
     // 0 closed, 1 open.

@@ -178,6 +178,18 @@ protected:
     static inline HWND window = nullptr;
 };
 
+// Windows hands a power-setting change over with a pointer to the setting; another program that
+// sends the same message hands over whatever number it likes.
+TEST_F(ForeignMessagesTest, LumivoLivesThroughAPowerSettingChangeThatPointsNowhere) {
+    for (const LPARAM nowhere : {LPARAM{1}, static_cast<LPARAM>(0xDEADBEEF), LPARAM{-1}}) {
+        EXPECT_TRUE(PostMessageW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, nowhere));
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(window, WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, nowhere,
+                            SMTO_ABORTIFHUNG, static_cast<UINT>(kAnswerLimit / 1ms), &ignored);
+    }
+    EXPECT_TRUE(stillAnswers());
+}
+
 TEST_F(ForeignMessagesTest, LumivoLivesThroughEveryMessagePostedToItsWindows) {
     for (const ForeignMessage& message : messagesLumivoListensTo()) {
         ASSERT_NE(message.id, 0u) << message.name;
