@@ -58,6 +58,10 @@ std::optional<std::uint32_t> inForce(const EffectivePolicies& p, PolicyId id) {
             return number(p.allowedNudgeIntervalMin);
         case PolicyId::allowedNudgeIntervalMax:
             return number(p.allowedNudgeIntervalMax);
+        case PolicyId::keepDisplayOn:
+            return number(p.keepDisplayOn);
+        case PolicyId::lidCloseBehavior:
+            return number(p.lidCloseBehavior);
     }
     fuzz::broken("a policy of no known kind");
 }

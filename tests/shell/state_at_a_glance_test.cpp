@@ -13,6 +13,7 @@
 #include "core/session/tray_picture.h"
 #include "shell_fixture.h"
 #include "support/accessible_reading.h"
+#include "support/fake_system_colors.h"
 #include "support/icon_pixels.h"
 #include "support/taskbar_theme_value.h"
 
@@ -136,8 +137,9 @@ TEST_F(StateAtAGlanceTest, TheIconAndTheTooltipFollowEveryChangeOfState) {
     }
 }
 
-// Settings' light taskbar, told by the broadcast Windows sends, and back: no restart needed.
-TEST_F(StateAtAGlanceTest, TheTaskbarsLightOrDarkModeRedrawsThePictureAtTheBroadcast) {
+// Settings' light taskbar, told by the broadcast Windows sends, and back, then high contrast: no
+// restart needed.
+TEST_F(StateAtAGlanceTest, TheTaskbarsModeAndHighContrastRedrawThePictureAtTheBroadcast) {
     startHiddenShell();
     sessions.turnOn(0);
     ASSERT_EQ(shown.icon, picture(GlanceState::on));
@@ -149,6 +151,12 @@ TEST_F(StateAtAGlanceTest, TheTaskbarsLightOrDarkModeRedrawsThePictureAtTheBroad
         EXPECT_EQ(shown.icon, picture(GlanceState::on, light ? TrayColors::forLightTaskbar()
                                                              : TrayColors::forDarkTaskbar()));
     }
+    // High contrast: the system's text colour, whichever mode the taskbar is in.
+    FakeSystemColors system;
+    system.highContrast = true;
+    SendMessageW(window, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+    EXPECT_EQ(shown.icon,
+              picture(GlanceState::on, TrayColors::highContrast(system[COLOR_WINDOWTEXT])));
 }
 
 // The user types in another window while Lumivo is hidden; the hotkey turns it on, then off.
