@@ -60,16 +60,7 @@ protected:
         settings.settings.batteryThresholdPercent = 15;
     }
 
-    void startHiddenShell() {
-        app = std::make_unique<LumivoApp>(settings, sessions, service, dispatcher,
-                                          systemPagePorts());
-        window = app->window();
-        app->useShellNotify(&recordingShellNotify);
-        app->show();
-        ASSERT_TRUE(pumpUntil([&] { return trayHasIcon(window); }));
-        SendMessageW(window, WM_CLOSE, 0, 0);
-        ASSERT_FALSE(windowShown());
-    }
+    void startHiddenShell() { ShellTest::startHiddenShell(&recordingShellNotify); }
 
     void clickBalloon() {
         SendMessageW(window, TrayIcon::kCallbackMessage, 0,

@@ -70,6 +70,19 @@ protected:
         ASSERT_TRUE(win32::testing::pumpUntil([&] { return trayHasIcon(window); }));
     }
 
+    // Like startShell(), with `notify` standing in for the shell's Shell_NotifyIcon, and then
+    // hidden as the window's close button hides it.
+    void startHiddenShell(TrayIcon::ShellNotify notify) {
+        app =
+            std::make_unique<LumivoApp>(settings, sessions, service, dispatcher, systemPagePorts());
+        window = app->window();
+        app->useShellNotify(notify);
+        app->show();
+        ASSERT_TRUE(win32::testing::pumpUntil([&] { return trayHasIcon(window); }));
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_FALSE(windowShown());
+    }
+
     void choose(const std::string& key) { app->onTrayMenuItemClick(key); }
 
     const std::vector<SessionRecord>& history() const {

@@ -67,16 +67,7 @@ protected:
         shown = {};
     }
 
-    void startHiddenShell() {
-        app = std::make_unique<LumivoApp>(settings, sessions, service, dispatcher,
-                                          systemPagePorts());
-        window = app->window();
-        app->useShellNotify(&recordingShellNotify);
-        app->show();
-        ASSERT_TRUE(pumpUntil([&] { return trayHasIcon(window); }));
-        SendMessageW(window, WM_CLOSE, 0, 0);
-        ASSERT_FALSE(windowShown());
-    }
+    void startHiddenShell() { ShellTest::startHiddenShell(&recordingShellNotify); }
 
     std::vector<std::uint32_t> picture(GlanceState state, const TrayColors& colors) const {
         const int size = GetSystemMetricsForDpi(SM_CXSMICON, GetDpiForWindow(window));
