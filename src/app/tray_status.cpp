@@ -39,10 +39,12 @@ void TrayStatus::_show(bool redraw) {
 void TrayStatus::_scheduleNextChange() {
     _nextChange.reset();
     if (!_glance.changesAt) return;
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(
-        *_glance.changesAt - _sessions.engine().clock().now());
+    // A countdown's text changes within the minute; a clock set meanwhile moves it, not this.
+    const auto wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(
+                                     *_glance.changesAt - _sessions.engine().clock().now()),
+                                 std::chrono::milliseconds(0), std::chrono::milliseconds(60'000));
     _nextChange = ScheduledTimer(
-        _scheduler, _scheduler.after(std::max(wait, std::chrono::milliseconds(0)), [this] {
+        _scheduler, _scheduler.after(wait, [this] {
             _nextChange = {};
             refresh();
         }));
