@@ -110,6 +110,13 @@ TEST_F(SessionGlanceTest, ACountdownSaysWhenItsTextChangesNext) {
     timers.advance(50s);
     EXPECT_EQ(glance().tooltip, "Lumivo - ON, 24 min left");
 
+    timers.advance(23min);
+    EXPECT_EQ(glance().tooltip, "Lumivo - ON, 1 min left");
+    EXPECT_EQ(glance().changesAt, std::nullopt) << "the last minute ends with the session";
+    clock.advance(70s);  // past the deadline, before the tick that ends the session
+    ASSERT_TRUE(engine.isOn());
+    EXPECT_EQ(glance().changesAt, std::nullopt) << "never a time already gone";
+
     engine.turnOn(0);
     EXPECT_EQ(glance().changesAt, std::nullopt) << "nothing changes by itself";
     engine.turnOnUntil(engine.clock().now() + 1h);

@@ -46,9 +46,11 @@ Detail detailOf(const LumivoService& engine, const LocalCalendar& calendar) {
     const std::optional<TimePoint> endsAt = engine.autoOffAt();
     if (!endsAt) return {"until turned off", std::nullopt};
     if (engine.endsAtTimeOfDay()) return {"until " + timeOfDay(*endsAt, calendar), std::nullopt};
-    // Rounded up, as a countdown reads: "1 min left" until the very end.
+    // Rounded up, as a countdown reads: "1 min left" until the very end, which the session's own
+    // end changes, up to a tick after its deadline.
     const auto left = std::chrono::ceil<minutes>(*endsAt - engine.clock().now()).count();
     const std::int64_t shown = std::max<std::int64_t>(left, 1);
+    if (shown == 1) return {minutesLeftText(shown), std::nullopt};
     return {minutesLeftText(shown), *endsAt - minutes(shown - 1)};
 }
 
