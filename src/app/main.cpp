@@ -4,13 +4,16 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "app/command_line_arguments.h"
 #include "app/command_start.h"
 #include "app/console_output.h"
 #include "app/hotkey.h"
+#include "app/http_child.h"
 #include "app/lumivo_app.h"
 #include "app/system_services.h"
+#include "core/http/child_http_client.h"
 #include "core/policy/managed_policies.h"
 #include "core/rules/automatic_sessions.h"
 #include "core/services/analytics_service.h"
@@ -40,11 +43,16 @@ void reportPolicyProblem(const std::string& problem) {
 }
 
 int runLumivo() {
+    const std::vector<std::string> arguments = lumivo::commandLineArguments();
+    // A child of this program's own, for one exchange: none of the program starts.
+    if (arguments == std::vector<std::string>{lumivo::ChildHttpClient::kHttpChildSwitch}) {
+        return lumivo::runHttpChild();
+    }
     lumivo::ConsoleOutput console;
     // Read first: a start that is to be the running copy decides itself whether the organisation
     // lets its command run. Ignored values are reported once crash reporting is set up.
     lumivo::ManagedPolicies policies([] { return lumivo::win32::readPolicyRegistry(); });
-    lumivo::CommandStart start(lumivo::commandLineArguments(), console, policies);
+    lumivo::CommandStart start(arguments, console, policies);
     if (const auto exitCode = start.finishWithoutRunning()) return *exitCode;
     const lumivo::AppCommand& command = start.command();
 
