@@ -65,9 +65,9 @@ private:
         if (!_heard) return;
         line += '\n';
         DWORD written = 0;
-        _heard = ::WriteFile(_output, line.data(), static_cast<DWORD>(line.size()), &written,
-                             nullptr) &&
-                 written == line.size();
+        _heard =
+            ::WriteFile(_output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
+            written == line.size();
         if (!_heard) _finished = true;
     }
 

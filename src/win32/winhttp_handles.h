@@ -1,10 +1,9 @@
 #pragma once
 
-#include "win32/winhttp_api.h"
-
 #include <string>
 
 #include "win32/unique_handle.h"
+#include "win32/winhttp_api.h"
 
 namespace lumivo::win32 {
 

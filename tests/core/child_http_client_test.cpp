@@ -77,7 +77,9 @@ TEST(HttpChildLines, LinesThatTheChildDidNotWriteAreRefused) {
 
 // Notes every event; can end the exchange from inside one.
 struct Recorder final : HttpResponseHandler {
-    void onResponse(const HttpResponseHead& h) override { events.push_back("head " + std::to_string(h.status)); }
+    void onResponse(const HttpResponseHead& h) override {
+        events.push_back("head " + std::to_string(h.status));
+    }
     void onBodyChunk(std::string_view bytes) override {
         events.push_back("body " + std::string(bytes));
         if (dropInsideChunk) exchange.reset();
@@ -131,11 +133,14 @@ TEST_F(ChildHttpClientTest, TheChildsFailureOrEarlyEndOrABadLineEndsTheExchangeO
         std::vector<std::string> lines;
         std::string failure;
     } cases[] = {
-        {"its failure", {httpFailureLine("Cannot send the request (12029)"), httpBodyLine("late")},
+        {"its failure",
+         {httpFailureLine("Cannot send the request (12029)"), httpBodyLine("late")},
          "failure Cannot send the request (12029)"},
-        {"an end without an answer", {httpHeadLine({200, {}, ""})},
+        {"an end without an answer",
+         {httpHeadLine({200, {}, ""})},
          "failure The HTTP exchange ended without an answer (exit code 3)"},
-        {"a line it did not write", {"garbage", httpBodyLine("late")},
+        {"a line it did not write",
+         {"garbage", httpBodyLine("late")},
          "failure Not an HTTP exchange line"},
     };
     for (const auto& c : cases) {
@@ -171,7 +176,8 @@ TEST_F(ChildHttpClientTest, EndingTheExchangeEndsItsChildAndTheHandlerHearsNothi
 }
 
 TEST_F(ChildHttpClientTest, AnAddressThatIsNotHttpStartsNoChild) {
-    for (const char* url : {"", "not a url", "ftp://h/x", "file:///C:/x", "http://", "https:///x"}) {
+    for (const char* url :
+         {"", "not a url", "ftp://h/x", "file:///C:/x", "http://", "https:///x"}) {
         SCOPED_TRACE(url);
         EXPECT_THROW(client.get({url, {}, {}}, recorder), std::invalid_argument);
     }
