@@ -9,6 +9,7 @@
 
 #include "core/http/http_child_lines.h"
 #include "win32/dispatcher.h"
+#include "win32/standard_streams.h"
 #include "win32/winhttp_client.h"
 
 namespace lumivo {
@@ -18,25 +19,11 @@ namespace {
 // The request is one short line; more than this is not one the program wrote.
 constexpr std::size_t kRequestLimit = 64 * 1024;
 
-std::string readRequestLine(HANDLE input) {
-    std::string line;
-    char byte = 0;
-    DWORD read = 0;
-    while (line.size() < kRequestLimit && ::ReadFile(input, &byte, 1, &read, nullptr) &&
-           read == 1 && byte != '\n') {
-        line += byte;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
-}
-
 // Hands every event of the exchange to the standard output, one line each, at once: the
 // program reads them as they come. Once the program has stopped listening nothing more is
 // written and the child ends.
 class EventWriter final : public HttpResponseHandler {
 public:
-    explicit EventWriter(HANDLE output) : _output(output) {}
-
     bool finished() const { return _finished; }
     bool heard() const { return _heard; }
 
@@ -87,10 +74,10 @@ void runLoopUntil(const EventWriter& writer) {
 }  // namespace
 
 int runHttpChild() {
-    EventWriter writer(::GetStdHandle(STD_OUTPUT_HANDLE));
+    EventWriter writer;
     try {
         const HttpRequest request =
-            parseHttpRequestLine(readRequestLine(::GetStdHandle(STD_INPUT_HANDLE)));
+            parseHttpRequestLine(win32::readInputLine(kRequestLimit).value_or(""));
         win32::Dispatcher loop;
         loop.onTaskError = [&writer](std::exception_ptr error) { writer.fail(error); };
         win32::WinHttpClient client(loop);

@@ -9,6 +9,7 @@
 #include "app/command_line_arguments.h"
 #include "app/command_start.h"
 #include "app/console_output.h"
+#include "app/crash_report_child.h"
 #include "app/hotkey.h"
 #include "app/http_child.h"
 #include "app/lumivo_app.h"
@@ -17,10 +18,12 @@
 #include "core/policy/managed_policies.h"
 #include "core/rules/automatic_sessions.h"
 #include "core/services/analytics_service.h"
+#include "core/services/crash_report_delivery.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
 #include "core/session/session_controller.h"
 #include "win32/dispatcher.h"
+#include "win32/executable_path.h"
 #include "win32/policy_registry.h"
 #include "win32/sentry_bootstrap.h"
 #include "win32/startup_service.h"
@@ -44,9 +47,13 @@ void reportPolicyProblem(const std::string& problem) {
 
 int runLumivo() {
     const std::vector<std::string> arguments = lumivo::commandLineArguments();
-    // A child of this program's own, for one exchange: none of the program starts.
+    // A child of the running copy that takes the network off its hands: none of the program
+    // starts.
     if (arguments == std::vector<std::string>{lumivo::ChildHttpClient::kHttpChildSwitch}) {
         return lumivo::runHttpChild();
+    }
+    if (arguments == std::vector<std::string>{lumivo::kSendCrashReportSwitch}) {
+        return lumivo::runCrashReportChild();
     }
     lumivo::ConsoleOutput console;
     // Read first: a start that is to be the running copy decides itself whether the organisation
@@ -73,7 +80,8 @@ int runLumivo() {
     history.load();
 
     // Crash reporting is for the organisation to turn off.
-    lumivo::CrashReportingSwitch crashReporting;
+    lumivo::CrashReportingSwitch crashReporting(lumivo::builtInSentryDsn(),
+                                                lumivo::win32::executablePath());
     const auto allowCrashReporting = [&] {
         crashReporting.allow(!policies.effective().crashReportingDisabled());
     };

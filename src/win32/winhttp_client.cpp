@@ -68,7 +68,7 @@ void setUntilResponseTimeouts(HINTERNET request, const HttpTimeLimits& limits) {
     // Waiting for the headers has a limit of its own, 90 seconds unless told otherwise.
     DWORD headers = static_cast<DWORD>(timeout);
     if (!winHttp().setOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headers,
-                            sizeof headers)) {
+                             sizeof headers)) {
         throwWinHttpError("Cannot set the response timeout");
     }
 }
@@ -85,8 +85,8 @@ int statusOf(HINTERNET request) {
     DWORD status = 0;
     DWORD size = sizeof status;
     if (!winHttp().queryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                               WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
-                               WINHTTP_NO_HEADER_INDEX)) {
+                                WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
+                                WINHTTP_NO_HEADER_INDEX)) {
         throwWinHttpError("Cannot read the response's status");
     }
     return static_cast<int>(status);
@@ -98,7 +98,7 @@ std::optional<std::uint64_t> contentLengthOf(HINTERNET request) {
     wchar_t text[32] = {};
     DWORD size = sizeof text;
     if (!winHttp().queryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX,
-                               text, &size, WINHTTP_NO_HEADER_INDEX)) {
+                                text, &size, WINHTTP_NO_HEADER_INDEX)) {
         return std::nullopt;
     }
     const std::string digits = narrow(text);
@@ -112,11 +112,11 @@ std::optional<std::uint64_t> contentLengthOf(HINTERNET request) {
 std::string contentTypeOf(HINTERNET request) {
     DWORD size = 0;
     winHttp().queryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX,
-                          WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
+                           WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
     if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
     std::wstring text(size / sizeof(wchar_t), L'\0');
     if (!winHttp().queryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX,
-                               text.data(), &size, WINHTTP_NO_HEADER_INDEX)) {
+                                text.data(), &size, WINHTTP_NO_HEADER_INDEX)) {
         return {};
     }
     text.resize(size / sizeof(wchar_t));  // the length without the terminating zero
@@ -307,8 +307,8 @@ HINTERNET WinHttpClient::_session() {
     if (_openSession) return _openSession.get();
     // No agent: the caller's headers name it. The system's proxy settings apply.
     UniqueInternet session(winHttp().open(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
-                                         WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
-                                         WINHTTP_FLAG_ASYNC));
+                                          WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
+                                          WINHTTP_FLAG_ASYNC));
     if (!session) throwWinHttpError("Cannot open a WinHTTP session");
     const DWORD notifications =
         WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES;
@@ -334,8 +334,8 @@ std::unique_ptr<HttpExchange> WinHttpClient::get(const HttpRequest& request,
     const std::wstring headers = headerLines(request);
     if (!headers.empty() &&
         !winHttp().addRequestHeaders(requestHandle.get(), headers.c_str(),
-                                    static_cast<DWORD>(headers.size()),
-                                    WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
+                                     static_cast<DWORD>(headers.size()),
+                                     WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
         throwWinHttpError("Cannot set the request's headers");
     }
 
@@ -344,7 +344,7 @@ std::unique_ptr<HttpExchange> WinHttpClient::get(const HttpRequest& request,
     auto* context = new TransferRef(transfer);
     const auto contextValue = reinterpret_cast<DWORD_PTR>(context);
     if (!winHttp().setOption(requestHandle.get(), WINHTTP_OPTION_CONTEXT_VALUE,
-                            const_cast<DWORD_PTR*>(&contextValue), sizeof contextValue)) {
+                             const_cast<DWORD_PTR*>(&contextValue), sizeof contextValue)) {
         const DWORD code = ::GetLastError();
         delete context;
         throwWinHttpError("Cannot set the request's context", code);
@@ -353,7 +353,7 @@ std::unique_ptr<HttpExchange> WinHttpClient::get(const HttpRequest& request,
     auto exchange = std::make_unique<WinHttpExchange>(transfer, std::move(connection),
                                                       std::move(requestHandle));
     if (!winHttp().sendRequest(transfer->request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                              WINHTTP_NO_REQUEST_DATA, 0, 0, contextValue)) {
+                               WINHTTP_NO_REQUEST_DATA, 0, 0, contextValue)) {
         throwWinHttpError("Cannot send the request");
     }
     return exchange;

@@ -1,5 +1,6 @@
-// Crash reports for real: envelopes posted over WinHTTP to the loopback server's Sentry-style
-// endpoint, from captured errors, from the unhandled-error hook and from a crashing process.
+// Crash reports for real: envelopes posted over WinHTTP, from a child Lumivo.exe, to the loopback
+// server's Sentry-style endpoint, from captured errors, from the unhandled-error hook and from a
+// crashing process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/real_program.h"
 #include "ui/widgets/flat_button.h"
 #include "update/test_server.h"
 #include "win32/dispatcher.h"
@@ -30,6 +32,9 @@ using win32::testing::pumpFor;
 using win32::testing::pumpUntil;
 
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
+
+// What the reports leave from: this build's program, as it runs.
+std::filesystem::path sender() { return testing::lumivoExePath(); }
 
 // Collects a GET's body.
 class BodyReader final : public HttpResponseHandler {
@@ -116,16 +121,16 @@ private:
 };
 
 TEST_F(CrashReportingTest, ABlankAddressLeavesReportingOffAndErrorsOnTheDefaultPath) {
-    const CrashReporting reporting(" \t\n");
+    const CrashReporting reporting(" \t\n", sender());
     EXPECT_FALSE(reporting.enabled());
     captureError(std::make_exception_ptr(std::runtime_error("ignored")));
     win32::reportUnhandledError(std::make_exception_ptr(std::runtime_error("printed")));
-    EXPECT_THROW(CrashReporting("https://no-key.example/1"), std::invalid_argument);
+    EXPECT_THROW(CrashReporting("https://no-key.example/1", sender()), std::invalid_argument);
 }
 
 TEST_F(CrashReportingTest, ACapturedErrorGoesToTheProjectWithItsStackAndWithoutTheKeyInIt) {
     {
-        const CrashReporting reporting(dsnFor("101"));
+        const CrashReporting reporting(dsnFor("101"), sender());
         ASSERT_TRUE(reporting.enabled());
         captureError(std::make_exception_ptr(std::runtime_error("disk full")));
     }  // waits for the report on its way
@@ -155,7 +160,7 @@ TEST_F(CrashReportingTest, ErrorsThatEscapeHandlersTasksAndControlsAreSentWhileR
     button.onClick = [] { throw std::runtime_error("a click failed"); };
     loop.onTaskError = win32::reportUnhandledError;
     {
-        const CrashReporting reporting(dsnFor("102"));
+        const CrashReporting reporting(dsnFor("102"), sender());
         win32::reportUnhandledError(std::make_exception_ptr(std::logic_error("hook")));
         loop.post([] { throw std::runtime_error("a task failed"); });
         pumpFor(100ms);
@@ -179,14 +184,14 @@ TEST_F(CrashReportingTest, ErrorsThatEscapeHandlersTasksAndControlsAreSentWhileR
 
 TEST_F(CrashReportingTest, UpdateOperationsAreTracedAtTheSampleRate) {
     {
-        const CrashReporting always(dsnFor("103"), 1.0);
+        const CrashReporting always(dsnFor("103"), sender(), 1.0);
         PerformanceTransaction check("update check", "update.check");
         check.finish("ok");
         check.finish("again");  // once only
         PerformanceTransaction unfinished("update download", "update.download");
     }
     {
-        const CrashReporting never(dsnFor("103"), 0.0);
+        const CrashReporting never(dsnFor("103"), sender(), 0.0);
         PerformanceTransaction("update check", "update.check").finish("ok");
     }
     const std::vector<Received> envelopes = received("103");
@@ -200,8 +205,8 @@ TEST_F(CrashReportingTest, UpdateOperationsAreTracedAtTheSampleRate) {
 TEST_F(CrashReportingTest, ACrashingProcessSendsAFatalReportWithTheStackWhereItStruck) {
     const std::filesystem::path helper =
         win32::executablePath().parent_path() / "crash_reporting_helper.exe";
-    std::wstring commandLine =
-        L"\"" + helper.wstring() + L"\" \"" + win32::widen(dsnFor("104")) + L"\"";
+    std::wstring commandLine = L"\"" + helper.wstring() + L"\" \"" + win32::widen(dsnFor("104")) +
+                               L"\" \"" + sender().wstring() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
