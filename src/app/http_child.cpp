@@ -48,17 +48,12 @@ private:
         _finished = true;
     }
 
-    void _write(std::string line) {
+    void _write(const std::string& line) {
         if (!_heard) return;
-        line += '\n';
-        DWORD written = 0;
-        _heard =
-            ::WriteFile(_output, line.data(), static_cast<DWORD>(line.size()), &written, nullptr) &&
-            written == line.size();
+        _heard = win32::writeOutputLine(line);
         if (!_heard) _finished = true;
     }
 
-    HANDLE _output;
     bool _finished = false;
     bool _heard = true;
 };
@@ -78,6 +73,8 @@ int runHttpChild() {
     try {
         const HttpRequest request =
             parseHttpRequestLine(win32::readInputLine(kRequestLimit).value_or(""));
+        // A download has no time limit of its own: without its parent it must not run on.
+        win32::endWhenInputCloses();
         win32::Dispatcher loop;
         loop.onTaskError = [&writer](std::exception_ptr error) { writer.fail(error); };
         win32::WinHttpClient client(loop);

@@ -77,7 +77,8 @@ int sendEnvelopeFromChild(const std::filesystem::path& program, const SentryDsn&
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    startup.dwFlags = STARTF_USESTDHANDLES;
+    // No busy cursor for a child that never shows a window.
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_FORCEOFFFEEDBACK;
     startup.hStdInput = in.read.get();
     startup.hStdOutput = out.write.get();
     startup.hStdError = out.write.get();

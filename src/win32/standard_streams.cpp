@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+
 namespace lumivo::win32 {
 
 std::optional<std::string> readInputLine(std::size_t limit) {
@@ -27,6 +29,27 @@ std::optional<std::string> readInputToEnd(std::size_t limit) {
         bytes.append(buffer, read);
     }
     return bytes;
+}
+
+namespace {
+
+void CALLBACK endAfterInput(PTP_CALLBACK_INSTANCE instance, PVOID) {
+    ::CallbackMayRunLong(instance);
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    char buffer[256];
+    DWORD read = 0;
+    while (::ReadFile(input, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    }
+    ::ExitProcess(1);
+}
+
+}  // namespace
+
+void endWhenInputCloses() {
+    if (!::TrySubmitThreadpoolCallback(endAfterInput, nullptr, nullptr)) {
+        throw std::runtime_error("Cannot watch the standard input (" +
+                                 std::to_string(::GetLastError()) + ")");
+    }
 }
 
 bool writeOutputLine(std::string line) {

@@ -15,5 +15,8 @@ std::optional<std::string> readInputLine(std::size_t limit);
 std::optional<std::string> readInputToEnd(std::size_t limit);
 // Writes `line` and a line feed to the standard output at once; false when nobody listens.
 bool writeOutputLine(std::string line);
+// From now on the process ends as soon as its standard input closes: the parent that holds the
+// other end has gone without ending it. Whatever else arrives on the input is dropped.
+void endWhenInputCloses();
 
 }  // namespace lumivo::win32
