@@ -13,6 +13,7 @@
 #include "support/real_program.h"
 #include "ui/widgets/flat_button.h"
 #include "update/test_server.h"
+#include "win32/crash_report_sender.h"
 #include "win32/dispatcher.h"
 #include "win32/executable_path.h"
 #include "win32/message_pump.h"
@@ -200,6 +201,25 @@ TEST_F(CrashReportingTest, UpdateOperationsAreTracedAtTheSampleRate) {
     EXPECT_EQ(envelopes[0].item["transaction"], "update check");
     EXPECT_EQ(envelopes[0].item["contexts"]["trace"]["op"], "update.check");
     EXPECT_EQ(envelopes[0].item["contexts"]["trace"]["status"], "ok");
+}
+
+// What the child that sends a report answers reaches the program: the endpoint's status, or
+// the step that failed when nothing came back.
+TEST_F(CrashReportingTest, TheSendingChildHandsBackTheStatusOrWhyNothingCameBack) {
+    const auto dsnOf = [](const std::string& text) { return parseSentryDsn(text).value(); };
+    EXPECT_EQ(win32::sendEnvelopeFromChild(sender(), dsnOf(dsnFor("105")), "{}\n", 5s), 200);
+    const std::string server = testServer().substr(std::string("http://").size());
+    EXPECT_EQ(win32::sendEnvelopeFromChild(
+                  sender(), dsnOf("http://" + std::string(kKey) + "@" + server + "/elsewhere/1"),
+                  "{}\n", 5s),
+              404);
+    try {
+        win32::sendEnvelopeFromChild(sender(), dsnOf("http://key@127.0.0.1:1/1"), "{}\n", 5s);
+        ADD_FAILURE() << "nothing listens there";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot send the crash report (", 0), 0u)
+            << error.what();
+    }
 }
 
 TEST_F(CrashReportingTest, ACrashingProcessSendsAFatalReportWithTheStackWhereItStruck) {
