@@ -97,7 +97,7 @@ int runLumivo() {
     lumivo::win32::SystemRuleSensors ruleSensors;
     lumivo::AutomaticSessions rules(settings, sessions, dispatcher, clock, ruleSensors, policies);
 
-    lumivo::SystemServices system(dispatcher);
+    lumivo::SystemServices system(dispatcher, lumivo::win32::executablePath());
     lumivo::win32::StartupService runValue;
     const lumivo::PagePorts pagePorts{history, runValue, &system.sound(),
                                       [] { return lumivo::win32::getPowerInfo().label; }};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include "core/http/child_http_client.h"
 #include "core/path_text.h"
 #include "core/services/sound_service.h"
@@ -19,10 +21,11 @@ namespace lumivo {
 // them. Created before the window, so that the page can still stop the sound when it goes.
 class SystemServices {
 public:
-    explicit SystemServices(win32::Dispatcher& dispatcher)
+    // `program`: the full path of Lumivo.exe, which makes each HTTP exchange in a child.
+    SystemServices(win32::Dispatcher& dispatcher, const std::filesystem::path& program)
         : _childProcesses(dispatcher),
           _sound({_mci, _beeper, _childProcesses, dispatcher}, win32::soundPrograms()),
-          _http(_childProcesses, pathText(win32::executablePath())),
+          _http(_childProcesses, pathText(program)),
           _updates{_http, dispatcher, _sha256, _launcher, win32::executablePath().parent_path()} {}
     SystemServices(const SystemServices&) = delete;
     SystemServices& operator=(const SystemServices&) = delete;
