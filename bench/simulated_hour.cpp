@@ -15,6 +15,7 @@
 #include "core/session/session_controller.h"
 #include "support/manual_clock.h"
 #include "support/manual_scheduler.h"
+#include "support/real_program.h"
 #include "win32/dispatcher.h"
 #include "win32/message_pump.h"
 #include "win32/startup_service.h"
@@ -57,7 +58,8 @@ int wmain() {
     lumivo::LumivoService service(settings, clock, timers, awake);
     lumivo::SessionController sessions(service, history);
 
-    lumivo::SystemServices system(dispatcher);
+    // The exchanges run in Lumivo.exe, as the program runs them, never in a copy of this driver.
+    lumivo::SystemServices system(dispatcher, lumivo::testing::lumivoExePath());
     lumivo::win32::StartupService runValue;
     const lumivo::PagePorts pagePorts{history, runValue, &system.sound(),
                                       [] { return lumivo::win32::getPowerInfo().label; },

@@ -411,8 +411,13 @@ LRESULT LumivoApp::onMessage(UINT message, WPARAM wp, LPARAM lp) {
             _onTaskbarLookChanged(message, wp, lp);
             return DefWindowProcW(hwnd, message, wp, lp);
         case WM_SHOWWINDOW:
-            // The page stood still while hidden; it catches up before it appears.
-            if (wp) _rebuildPage();
+            // The page stood still while hidden; it catches up before it appears. Hidden, it
+            // holds nothing that only painting needs.
+            if (wp) {
+                _rebuildPage();
+            } else if (_page) {
+                _page->onHidden();
+            }
             return DefWindowProcW(hwnd, message, wp, lp);
         case WM_DESTROY:
             // Whatever ended the window, the icon must not stay behind in the tray.

@@ -5,22 +5,28 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/command_line_arguments.h"
 #include "app/command_start.h"
 #include "app/console_output.h"
+#include "app/crash_report_child.h"
 #include "app/hotkey.h"
+#include "app/http_child.h"
 #include "app/lumivo_app.h"
 #include "app/system_services.h"
+#include "core/http/child_http_client.h"
 #include "core/policy/managed_policies.h"
 #include "core/rules/automatic_sessions.h"
 #include "core/services/analytics_service.h"
+#include "core/services/crash_report_delivery.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
 #include "core/session/lid_action_file.h"
 #include "core/session/lid_action_hold.h"
 #include "core/session/session_controller.h"
 #include "win32/dispatcher.h"
+#include "win32/executable_path.h"
 #include "win32/policy_registry.h"
 #include "win32/sentry_bootstrap.h"
 #include "win32/startup_service.h"
@@ -44,11 +50,20 @@ void reportPolicyProblem(const std::string& problem) {
 }
 
 int runLumivo() {
+    const std::vector<std::string> arguments = lumivo::commandLineArguments();
+    // A child of the running copy that takes the network off its hands: none of the program
+    // starts.
+    if (arguments == std::vector<std::string>{lumivo::ChildHttpClient::kHttpChildSwitch}) {
+        return lumivo::runHttpChild();
+    }
+    if (arguments == std::vector<std::string>{lumivo::kSendCrashReportSwitch}) {
+        return lumivo::runCrashReportChild();
+    }
     lumivo::ConsoleOutput console;
     // Read first: a start that is to be the running copy decides itself whether the organisation
     // lets its command run. Ignored values are reported once crash reporting is set up.
     lumivo::ManagedPolicies policies([] { return lumivo::win32::readPolicyRegistry(); });
-    lumivo::CommandStart start(lumivo::commandLineArguments(), console, policies);
+    lumivo::CommandStart start(arguments, console, policies);
     if (const auto exitCode = start.finishWithoutRunning()) return *exitCode;
     const lumivo::AppCommand& command = start.command();
 
@@ -77,7 +92,8 @@ int runLumivo() {
     history.load();
 
     // Crash reporting is for the organisation to turn off.
-    lumivo::CrashReportingSwitch crashReporting;
+    lumivo::CrashReportingSwitch crashReporting(lumivo::builtInSentryDsn(),
+                                                lumivo::win32::executablePath());
     const auto allowCrashReporting = [&] {
         crashReporting.allow(!policies.effective().crashReportingDisabled());
     };
@@ -96,7 +112,7 @@ int runLumivo() {
     lumivo::win32::SystemRuleSensors ruleSensors;
     lumivo::AutomaticSessions rules(settings, sessions, dispatcher, clock, ruleSensors, policies);
 
-    lumivo::SystemServices system(dispatcher);
+    lumivo::SystemServices system(dispatcher, lumivo::win32::executablePath());
     lumivo::win32::StartupService runValue;
     const lumivo::PagePorts pagePorts{history, runValue, &system.sound(),
                                       [] { return lumivo::win32::getPowerInfo().label; },

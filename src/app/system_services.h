@@ -1,5 +1,9 @@
 #pragma once
 
+#include <filesystem>
+
+#include "core/http/child_http_client.h"
+#include "core/path_text.h"
 #include "core/services/sound_service.h"
 #include "ui/update_flow.h"
 #include "win32/bcrypt_sha256.h"
@@ -10,7 +14,6 @@
 #include "win32/executable_path.h"
 #include "win32/mci.h"
 #include "win32/sound_programs.h"
-#include "win32/winhttp_client.h"
 
 namespace lumivo {
 
@@ -18,10 +21,11 @@ namespace lumivo {
 // them. Created before the window, so that the page can still stop the sound when it goes.
 class SystemServices {
 public:
-    explicit SystemServices(win32::Dispatcher& dispatcher)
+    // `program`: the full path of Lumivo.exe, which makes each HTTP exchange in a child.
+    SystemServices(win32::Dispatcher& dispatcher, const std::filesystem::path& program)
         : _childProcesses(dispatcher),
           _sound({_mci, _beeper, _childProcesses, dispatcher}, win32::soundPrograms()),
-          _http(dispatcher),
+          _http(_childProcesses, pathText(program)),
           _updates{_http, dispatcher, _sha256, _launcher, win32::executablePath().parent_path()} {}
     SystemServices(const SystemServices&) = delete;
     SystemServices& operator=(const SystemServices&) = delete;
@@ -36,7 +40,8 @@ private:
     win32::Win32Beeper _beeper;
     win32::ChildProcesses _childProcesses;
     SoundService _sound;
-    win32::WinHttpClient _http;
+    // Each exchange in a child of its own: this process never loads the network stack.
+    ChildHttpClient _http;
     const win32::BcryptSha256Provider _sha256;
     win32::DetachedProcessLauncher _launcher;
     const UpdateEnvironment _updates;

@@ -10,15 +10,20 @@ std::filesystem::path logoPath() {
     return win32::executablePath().parent_path() / "assets" / "logo.png";
 }
 
-LogoImage::LogoImage() {
+LogoImage::Read::Read() {
     std::filesystem::path file;
     try {
         file = logoPath();
     } catch (const std::exception&) {
         return;
     }
-    _image.emplace(file.c_str());
-    if ((*_image)->GetLastStatus() != Gdiplus::Ok || (*_image)->GetWidth() == 0) _image.reset();
+    image.emplace(file.c_str());
+    if ((*image)->GetLastStatus() != Gdiplus::Ok || (*image)->GetWidth() == 0) image.reset();
+}
+
+Gdiplus::Image* LogoImage::get() {
+    if (!_read) _read.emplace();
+    return _read->image ? _read->image->get() : nullptr;
 }
 
 }  // namespace lumivo

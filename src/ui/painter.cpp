@@ -101,6 +101,10 @@ private:
 
 Painter::Painter(HDC dc, UINT dpi) : _dc(dc), _dpi(dpi) {}
 
+void Painter::_startGdiplus() {
+    if (!_gdiplus) _gdiplus.emplace();
+}
+
 int Painter::px(double v96) const { return scaleTo(v96, _dpi); }
 
 RECT Painter::scaled(RECT r96) const { return scaleTo(r96, _dpi); }
@@ -134,6 +138,7 @@ void Painter::fillPixels(RECT r, std::uint32_t argb) {
         ::SetDCBrushColor(_dc, previous);
         return;
     }
+    _startGdiplus();
     GdiplusObject<Gdiplus::Graphics> graphics(_dc);
     GdiplusObject<Gdiplus::SolidBrush> brush{Gdiplus::Color(argb)};
     graphics->FillRectangle(brush.get(), static_cast<INT>(r.left), static_cast<INT>(r.top),
@@ -156,6 +161,7 @@ void Painter::roundRect(RECT r96, float radius96, std::optional<std::uint32_t> f
     const bool filled = alphaOf(fillArgb) != 0;
     if (!filled && !outline) return;
 
+    _startGdiplus();
     GdiplusObject<Gdiplus::Graphics> graphics(_dc);
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     if (filled) {
@@ -213,6 +219,7 @@ void Painter::paragraph(RECT r96, std::wstring_view text, const TextStyle& style
 
 void Painter::image(RECT r96, Gdiplus::Image& image) {
     const RECT r = scaled(r96);
+    _startGdiplus();
     GdiplusObject<Gdiplus::Graphics> graphics(_dc);
     graphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
     graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);

@@ -22,8 +22,9 @@ enum class TextAlign { left, center, right };
 // What the page and its controls paint with: shapes and texts in 96-DPI units on a DC at a given
 // DPI, colours as ARGB palette values (translucent ones are blended over what is there), each
 // brand colour painted in the active palette's colour of its role (Palette::resolve).
-// Round shapes and images go through GDI+, which the painter keeps started while it exists
-// (cheaply, when a longer-lived GdiplusSession is alive too).
+// Round shapes, translucent fills and images go through GDI+, which the painter starts with the
+// first of them and keeps started while it exists (cheaply, when a longer-lived GdiplusSession
+// is alive too); one that only measures or writes text never loads GDI+.
 class Painter {
 public:
     Painter(HDC dc, UINT dpi);
@@ -58,10 +59,11 @@ public:
 
 private:
     void fillPixels(RECT px, std::uint32_t argb);
+    void _startGdiplus();
     // The lines of text at widthPx in the font selected into the DC.
     std::vector<std::wstring_view> _lines(std::wstring_view text, int widthPx) const;
 
-    GdiplusSession _gdiplus;
+    std::optional<GdiplusSession> _gdiplus;  // first: it ends after every GDI+ object
     HDC _dc;
     UINT _dpi;
 };

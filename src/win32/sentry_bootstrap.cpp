@@ -8,7 +8,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "win32/sentry_transport.h"
+#include "win32/crash_report_sender.h"
 #include "win32/stack_capture.h"
 #include "win32/unhandled_error.h"
 #include "win32/wide_text.h"
@@ -52,6 +52,7 @@ CrashReporting::Reporter*& activeReporter() {
 
 struct CrashReporting::Reporter {
     SentryDsn dsn;
+    std::filesystem::path sender;
     double traceSampleRate;
     SystemRandom random;
     std::shared_ptr<std::atomic<int>> inFlight = std::make_shared<std::atomic<int>>(0);
@@ -65,10 +66,10 @@ struct CrashReporting::Reporter {
 
 namespace {
 
-void deliverNow(const SentryDsn& dsn, const std::string& envelope,
-                std::chrono::milliseconds timeLimit) {
+void deliverNow(const SentryDsn& dsn, const std::filesystem::path& sender,
+                const std::string& envelope, std::chrono::milliseconds timeLimit) {
     try {
-        const int status = win32::sendEnvelope(dsn, envelope, timeLimit);
+        const int status = win32::sendEnvelopeFromChild(sender, dsn, envelope, timeLimit);
         if (status < 200 || status > 299) {
             debugOutput("Lumivo: crash report refused (" + std::to_string(status) + ")");
         }
@@ -80,13 +81,14 @@ void deliverNow(const SentryDsn& dsn, const std::string& envelope,
 // Everything a report in the background needs, so that it can outlive crash reporting.
 struct Delivery {
     SentryDsn dsn;
+    std::filesystem::path sender;
     std::string envelope;
     std::shared_ptr<std::atomic<int>> inFlight;
 };
 
 void CALLBACK deliverOnPool(PTP_CALLBACK_INSTANCE, PVOID context) {
     const std::unique_ptr<Delivery> delivery(static_cast<Delivery*>(context));
-    deliverNow(delivery->dsn, delivery->envelope, kSendTimeLimit);
+    deliverNow(delivery->dsn, delivery->sender, delivery->envelope, kSendTimeLimit);
     --*delivery->inFlight;
 }
 
@@ -133,7 +135,8 @@ LONG WINAPI onCrash(EXCEPTION_POINTERS* pointers) {
 }  // namespace
 
 void CrashReporting::Reporter::deliverLater(std::string envelope) {
-    auto delivery = std::make_unique<Delivery>(Delivery{dsn, std::move(envelope), inFlight});
+    auto delivery =
+        std::make_unique<Delivery>(Delivery{dsn, sender, std::move(envelope), inFlight});
     ++*inFlight;
     if (!::TrySubmitThreadpoolCallback(deliverOnPool, delivery.get(), nullptr)) {
         --*inFlight;
@@ -147,7 +150,7 @@ void CrashReporting::Reporter::deliverLater(std::string envelope) {
 void CrashReporting::Reporter::send(ErrorReport report, std::chrono::milliseconds timeLimit) {
     std::string envelope = errorEnvelope(report, std::chrono::system_clock::now(), random);
     if (timeLimit.count() > 0) {
-        deliverNow(dsn, envelope, timeLimit);
+        deliverNow(dsn, sender, envelope, timeLimit);
     } else {
         deliverLater(std::move(envelope));
     }
@@ -169,10 +172,12 @@ void CrashReporting::Reporter::waitForDeliveries() const {
 
 std::string_view builtInSentryDsn() { return LUMIVO_SENTRY_DSN; }
 
-CrashReporting::CrashReporting(std::string_view dsn, double traceSampleRate) {
+CrashReporting::CrashReporting(std::string_view dsn, std::filesystem::path sender,
+                               double traceSampleRate) {
     std::optional<SentryDsn> parsed = parseSentryDsn(dsn);
     if (!parsed) return;
-    _reporter = std::make_unique<Reporter>(Reporter{std::move(*parsed), traceSampleRate, {}});
+    _reporter = std::make_unique<Reporter>(
+        Reporter{std::move(*parsed), std::move(sender), traceSampleRate, {}});
     activeReporter() = _reporter.get();
     Reporter* reporter = _reporter.get();
     win32::setUnhandledErrorHandler(
@@ -188,7 +193,8 @@ CrashReporting::~CrashReporting() {
     _reporter->waitForDeliveries();
 }
 
-CrashReportingSwitch::CrashReportingSwitch(std::string_view dsn) : _dsn(dsn) {}
+CrashReportingSwitch::CrashReportingSwitch(std::string_view dsn, std::filesystem::path sender)
+    : _dsn(dsn), _sender(std::move(sender)) {}
 
 void CrashReportingSwitch::allow(bool allowed) {
     if (allowed == _allowed) return;
@@ -198,7 +204,7 @@ void CrashReportingSwitch::allow(bool allowed) {
         return;
     }
     try {
-        _reporting.emplace(_dsn);
+        _reporting.emplace(_dsn, _sender);
     } catch (const std::exception& error) {
         debugOutput(std::string("Lumivo: crash reporting is off: ") + error.what());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,10 +22,13 @@ std::string_view builtInSentryDsn();
 // (the unhandled-error hook) are printed to the debugger output and sent with the stack where
 // they were caught; an unhandled structured exception is sent with the stack where it struck,
 // and the program ends. Going away, it waits a moment for reports still on their way.
+// Each report leaves from a short-lived child, `sender`: the program's own executable, by its
+// full path, so that this process never loads the network stack for it.
 class CrashReporting {
 public:
     // Throws std::invalid_argument for a DSN that is neither blank nor valid.
-    explicit CrashReporting(std::string_view dsn, double traceSampleRate = kTraceSampleRate);
+    CrashReporting(std::string_view dsn, std::filesystem::path sender,
+                   double traceSampleRate = kTraceSampleRate);
     ~CrashReporting();
     CrashReporting(const CrashReporting&) = delete;
     CrashReporting& operator=(const CrashReporting&) = delete;
@@ -42,7 +46,7 @@ private:
 // valid leaves it off, with a line in the debugger output.
 class CrashReportingSwitch {
 public:
-    explicit CrashReportingSwitch(std::string_view dsn = builtInSentryDsn());
+    CrashReportingSwitch(std::string_view dsn, std::filesystem::path sender);
 
     // Starts or ends crash reporting; ending it waits a moment for reports on their way.
     void allow(bool allowed);
@@ -50,6 +54,7 @@ public:
 
 private:
     std::string _dsn;
+    std::filesystem::path _sender;
     bool _allowed = false;
     std::optional<CrashReporting> _reporting;
 };

@@ -57,7 +57,7 @@ std::optional<std::chrono::milliseconds> limitUntilResponse(const HttpTimeLimits
 }
 
 void setTimeouts(HINTERNET request, int timeout) {
-    if (!::WinHttpSetTimeouts(request, timeout, timeout, timeout, timeout)) {
+    if (!winHttp().setTimeouts(request, timeout, timeout, timeout, timeout)) {
         throwWinHttpError("Cannot set the request's timeouts");
     }
 }
@@ -67,8 +67,8 @@ void setUntilResponseTimeouts(HINTERNET request, const HttpTimeLimits& limits) {
     setTimeouts(request, timeout);
     // Waiting for the headers has a limit of its own, 90 seconds unless told otherwise.
     DWORD headers = static_cast<DWORD>(timeout);
-    if (!::WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headers,
-                            sizeof headers)) {
+    if (!winHttp().setOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &headers,
+                             sizeof headers)) {
         throwWinHttpError("Cannot set the response timeout");
     }
 }
@@ -84,9 +84,9 @@ std::wstring headerLines(const HttpRequest& request) {
 int statusOf(HINTERNET request) {
     DWORD status = 0;
     DWORD size = sizeof status;
-    if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
-                               WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
-                               WINHTTP_NO_HEADER_INDEX)) {
+    if (!winHttp().queryHeaders(request, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                                WINHTTP_HEADER_NAME_BY_INDEX, &status, &size,
+                                WINHTTP_NO_HEADER_INDEX)) {
         throwWinHttpError("Cannot read the response's status");
     }
     return static_cast<int>(status);
@@ -97,8 +97,8 @@ int statusOf(HINTERNET request) {
 std::optional<std::uint64_t> contentLengthOf(HINTERNET request) {
     wchar_t text[32] = {};
     DWORD size = sizeof text;
-    if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX,
-                               text, &size, WINHTTP_NO_HEADER_INDEX)) {
+    if (!winHttp().queryHeaders(request, WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX,
+                                text, &size, WINHTTP_NO_HEADER_INDEX)) {
         return std::nullopt;
     }
     const std::string digits = narrow(text);
@@ -111,12 +111,12 @@ std::optional<std::uint64_t> contentLengthOf(HINTERNET request) {
 // Empty when the response declares no type.
 std::string contentTypeOf(HINTERNET request) {
     DWORD size = 0;
-    ::WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX,
-                          WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
+    winHttp().queryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX,
+                           WINHTTP_NO_OUTPUT_BUFFER, &size, WINHTTP_NO_HEADER_INDEX);
     if (::GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return {};
     std::wstring text(size / sizeof(wchar_t), L'\0');
-    if (!::WinHttpQueryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX,
-                               text.data(), &size, WINHTTP_NO_HEADER_INDEX)) {
+    if (!winHttp().queryHeaders(request, WINHTTP_QUERY_CONTENT_TYPE, WINHTTP_HEADER_NAME_BY_INDEX,
+                                text.data(), &size, WINHTTP_NO_HEADER_INDEX)) {
         return {};
     }
     text.resize(size / sizeof(wchar_t));  // the length without the terminating zero
@@ -155,7 +155,7 @@ void onEndOfBody(Transfer& transfer) {
 
 // Asks for what has arrived so far: reading a whole buffer at once may wait for it to fill.
 void readNext(Transfer& transfer) {
-    if (!::WinHttpQueryDataAvailable(transfer.request, nullptr)) {
+    if (!winHttp().queryDataAvailable(transfer.request, nullptr)) {
         failWith(transfer, "Cannot read the response", ::GetLastError());
     }
 }
@@ -166,13 +166,13 @@ void onDataAvailable(Transfer& transfer, DWORD available) {
         return;
     }
     const DWORD wanted = std::min(available, kChunkSize);
-    if (!::WinHttpReadData(transfer.request, transfer.buffer.data(), wanted, nullptr)) {
+    if (!winHttp().readData(transfer.request, transfer.buffer.data(), wanted, nullptr)) {
         failWith(transfer, "Cannot read the response", ::GetLastError());
     }
 }
 
 void receiveResponse(Transfer& transfer) {
-    if (!::WinHttpReceiveResponse(transfer.request, nullptr)) {
+    if (!winHttp().receiveResponse(transfer.request, nullptr)) {
         failWith(transfer, "Cannot receive the response", ::GetLastError());
     }
 }
@@ -306,13 +306,13 @@ WinHttpClient::~WinHttpClient() = default;
 HINTERNET WinHttpClient::_session() {
     if (_openSession) return _openSession.get();
     // No agent: the caller's headers name it. The system's proxy settings apply.
-    UniqueInternet session(::WinHttpOpen(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
-                                         WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
-                                         WINHTTP_FLAG_ASYNC));
+    UniqueInternet session(winHttp().open(nullptr, WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
+                                          WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS,
+                                          WINHTTP_FLAG_ASYNC));
     if (!session) throwWinHttpError("Cannot open a WinHTTP session");
     const DWORD notifications =
         WINHTTP_CALLBACK_FLAG_ALL_COMPLETIONS | WINHTTP_CALLBACK_FLAG_HANDLES;
-    if (::WinHttpSetStatusCallback(session.get(), onStatus, notifications, 0) ==
+    if (winHttp().setStatusCallback(session.get(), onStatus, notifications, 0) ==
         WINHTTP_INVALID_STATUS_CALLBACK) {
         throwWinHttpError("Cannot follow WinHTTP's progress");
     }
@@ -324,18 +324,18 @@ std::unique_ptr<HttpExchange> WinHttpClient::get(const HttpRequest& request,
                                                  HttpResponseHandler& handler) {
     const HttpTarget target = crackHttpUrl(request.url);
     const HINTERNET session = _session();
-    UniqueInternet connection(::WinHttpConnect(session, target.host.c_str(), target.port, 0));
+    UniqueInternet connection(winHttp().connect(session, target.host.c_str(), target.port, 0));
     if (!connection) throwWinHttpError("Cannot connect");
-    UniqueInternet requestHandle(::WinHttpOpenRequest(
+    UniqueInternet requestHandle(winHttp().openRequest(
         connection.get(), L"GET", target.pathAndQuery.c_str(), nullptr, WINHTTP_NO_REFERER,
         WINHTTP_DEFAULT_ACCEPT_TYPES, target.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!requestHandle) throwWinHttpError("Cannot open the request");
     setUntilResponseTimeouts(requestHandle.get(), request.limits);
     const std::wstring headers = headerLines(request);
     if (!headers.empty() &&
-        !::WinHttpAddRequestHeaders(requestHandle.get(), headers.c_str(),
-                                    static_cast<DWORD>(headers.size()),
-                                    WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
+        !winHttp().addRequestHeaders(requestHandle.get(), headers.c_str(),
+                                     static_cast<DWORD>(headers.size()),
+                                     WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
         throwWinHttpError("Cannot set the request's headers");
     }
 
@@ -343,8 +343,8 @@ std::unique_ptr<HttpExchange> WinHttpClient::get(const HttpRequest& request,
     transfer->request = requestHandle.get();
     auto* context = new TransferRef(transfer);
     const auto contextValue = reinterpret_cast<DWORD_PTR>(context);
-    if (!::WinHttpSetOption(requestHandle.get(), WINHTTP_OPTION_CONTEXT_VALUE,
-                            const_cast<DWORD_PTR*>(&contextValue), sizeof contextValue)) {
+    if (!winHttp().setOption(requestHandle.get(), WINHTTP_OPTION_CONTEXT_VALUE,
+                             const_cast<DWORD_PTR*>(&contextValue), sizeof contextValue)) {
         const DWORD code = ::GetLastError();
         delete context;
         throwWinHttpError("Cannot set the request's context", code);
@@ -352,8 +352,8 @@ std::unique_ptr<HttpExchange> WinHttpClient::get(const HttpRequest& request,
     // From here on WinHTTP owns the context: closing the request hands it back.
     auto exchange = std::make_unique<WinHttpExchange>(transfer, std::move(connection),
                                                       std::move(requestHandle));
-    if (!::WinHttpSendRequest(transfer->request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
-                              WINHTTP_NO_REQUEST_DATA, 0, 0, contextValue)) {
+    if (!winHttp().sendRequest(transfer->request, WINHTTP_NO_ADDITIONAL_HEADERS, 0,
+                               WINHTTP_NO_REQUEST_DATA, 0, 0, contextValue)) {
         throwWinHttpError("Cannot send the request");
     }
     return exchange;

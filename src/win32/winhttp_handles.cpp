@@ -6,6 +6,8 @@
 
 namespace lumivo::win32 {
 
+void closeInternet(HINTERNET handle) noexcept { winHttp().closeHandle(handle); }
+
 HttpTarget crackHttpUrl(const std::string& url) {
     const std::wstring wide = widen(url);
     URL_COMPONENTS parts{};
@@ -15,7 +17,7 @@ HttpTarget crackHttpUrl(const std::string& url) {
     parts.dwUrlPathLength = static_cast<DWORD>(-1);
     parts.dwExtraInfoLength = static_cast<DWORD>(-1);
     parts.dwSchemeLength = static_cast<DWORD>(-1);
-    if (!::WinHttpCrackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts) ||
+    if (!winHttp().crackUrl(wide.c_str(), static_cast<DWORD>(wide.size()), 0, &parts) ||
         (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) ||
         parts.dwHostNameLength == 0) {
         throw std::invalid_argument("Not an http(s) address");

@@ -1,18 +1,17 @@
 #pragma once
 
-// clang-format off
-#include <windows.h>
-#include <winhttp.h>
-// clang-format on
-
 #include <string>
 
 #include "win32/unique_handle.h"
+#include "win32/winhttp_api.h"
 
 namespace lumivo::win32 {
 
+// A handle exists only once WinHTTP has been loaded, so closing one never loads it.
+void closeInternet(HINTERNET handle) noexcept;
+
 // Sessions, connections and requests of WinHTTP.
-using UniqueInternet = Unique<HINTERNET, &::WinHttpCloseHandle>;
+using UniqueInternet = Unique<HINTERNET, &closeInternet>;
 
 // Where a request goes, as WinHTTP takes it apart.
 struct HttpTarget {

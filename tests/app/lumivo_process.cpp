@@ -59,9 +59,9 @@ BOOL CALLBACK appendStaticText(HWND child, LPARAM lp) {
 
 }  // namespace
 
-LumivoProcess::LumivoProcess(
-    const std::filesystem::path& userProfile,
-    const std::vector<std::pair<std::wstring, std::wstring>>& environment) {
+LumivoProcess::LumivoProcess(const std::filesystem::path& userProfile,
+                             const std::vector<std::pair<std::wstring, std::wstring>>& environment,
+                             const std::vector<std::wstring>& arguments) {
     ScopedEnvironment profile(L"USERPROFILE", userProfile.wstring());
     std::vector<std::unique_ptr<ScopedEnvironment>> variables;
     for (const auto& [name, value] : environment) {
@@ -69,6 +69,7 @@ LumivoProcess::LumivoProcess(
     }
     std::wstring exe = lumivoExePath();
     std::wstring commandLine = L"\"" + exe + L"\"";
+    for (const std::wstring& argument : arguments) commandLine += L" " + argument;
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,

@@ -15,14 +15,15 @@
 
 namespace lumivo::testing {
 
-// Lumivo.exe started as its own process with a given USERPROFILE, and any other variables of
-// its environment a test names, for tests that look at it from outside as a user would. The
-// process is killed if a test leaves it running.
+// Lumivo.exe started as its own process with a given USERPROFILE, any other variables of its
+// environment a test names and its arguments, for tests that look at it from outside as a user
+// would. The process is killed if a test leaves it running.
 class LumivoProcess {
 public:
     explicit LumivoProcess(
         const std::filesystem::path& userProfile,
-        const std::vector<std::pair<std::wstring, std::wstring>>& environment = {});
+        const std::vector<std::pair<std::wstring, std::wstring>>& environment = {},
+        const std::vector<std::wstring>& arguments = {});  // as the command line spells them
     ~LumivoProcess();
 
     // The first visible top-level window of the process whose class is `className`.
@@ -30,6 +31,7 @@ public:
     // The exit code, or STILL_ACTIVE when the process did not end within the limit.
     DWORD waitForExit(std::chrono::milliseconds limit);
     DWORD id() const { return _info.dwProcessId; }
+    HANDLE handle() const { return _process.get(); }
 
 private:
     PROCESS_INFORMATION _info{};

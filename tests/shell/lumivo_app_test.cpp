@@ -9,6 +9,7 @@
 #include "app/tray_icon.h"
 #include "shell_fixture.h"
 #include "support/keyboard_input.h"
+#include "ui/gdiplus_session.h"
 #include "ui/home_page_ids.h"
 #include "ui/options/options_ids.h"
 
@@ -111,18 +112,32 @@ TEST_F(ShellTest, PresetWhileOnEndsTheRunningSessionBeforeTheNewOne) {
     EXPECT_TRUE(second.holds(history()[1].startedAt)) << "the new start was recorded";
 }
 
+// Hidden, the window holds nothing that only painting needs: the logo's picture goes, and GDI+
+// with it; the first frame after showing reads the logo again.
 TEST_F(ShellTest, ShowAndALeftClickOnTheIconBringTheHiddenWindowBack) {
+    const auto hide = [&] {
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        ASSERT_FALSE(windowShown());
+        EXPECT_FALSE(GdiplusSession::running());
+        EXPECT_EQ(GdiplusSession::liveObjects(), 0);
+    };
+    const auto expectPaintedWithItsLogo = [] {
+        EXPECT_TRUE(pumpUntil([] { return GdiplusSession::running(); }));
+        EXPECT_EQ(GdiplusSession::liveObjects(), 1) << "the logo's picture";
+    };
     startShell();
-    SendMessageW(window, WM_CLOSE, 0, 0);
-    ASSERT_FALSE(windowShown());
+    expectPaintedWithItsLogo();
+    hide();
 
     choose("show");
     EXPECT_TRUE(windowShown());
+    expectPaintedWithItsLogo();
 
-    SendMessageW(window, WM_CLOSE, 0, 0);
+    hide();
     SendMessageW(window, TrayIcon::kCallbackMessage, 0,
                  MAKELPARAM(WM_LBUTTONDOWN, TrayIcon::kIconId));
     EXPECT_TRUE(windowShown());
+    expectPaintedWithItsLogo();
 }
 
 TEST_F(ShellTest, EveryWayOfShowingTheWindowGivesTheKeyboardToThePowerButton) {

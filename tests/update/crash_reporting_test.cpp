@@ -1,5 +1,6 @@
-// Crash reports for real: envelopes posted over WinHTTP to the loopback server's Sentry-style
-// endpoint, from captured errors, from the unhandled-error hook and from a crashing process.
+// Crash reports for real: envelopes posted over WinHTTP, from a child Lumivo.exe, to the loopback
+// server's Sentry-style endpoint, from captured errors, from the unhandled-error hook and from a
+// crashing process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/real_program.h"
 #include "ui/widgets/flat_button.h"
 #include "update/test_server.h"
+#include "win32/crash_report_sender.h"
 #include "win32/dispatcher.h"
 #include "win32/executable_path.h"
 #include "win32/message_pump.h"
@@ -30,6 +33,9 @@ using win32::testing::pumpFor;
 using win32::testing::pumpUntil;
 
 constexpr const char* kKey = "0123456789abcdef0123456789abcdef";
+
+// What the reports leave from: this build's program, as it runs.
+std::filesystem::path sender() { return testing::lumivoExePath(); }
 
 // Collects a GET's body.
 class BodyReader final : public HttpResponseHandler {
@@ -116,16 +122,16 @@ private:
 };
 
 TEST_F(CrashReportingTest, ABlankAddressLeavesReportingOffAndErrorsOnTheDefaultPath) {
-    const CrashReporting reporting(" \t\n");
+    const CrashReporting reporting(" \t\n", sender());
     EXPECT_FALSE(reporting.enabled());
     captureError(std::make_exception_ptr(std::runtime_error("ignored")));
     win32::reportUnhandledError(std::make_exception_ptr(std::runtime_error("printed")));
-    EXPECT_THROW(CrashReporting("https://no-key.example/1"), std::invalid_argument);
+    EXPECT_THROW(CrashReporting("https://no-key.example/1", sender()), std::invalid_argument);
 }
 
 TEST_F(CrashReportingTest, ACapturedErrorGoesToTheProjectWithItsStackAndWithoutTheKeyInIt) {
     {
-        const CrashReporting reporting(dsnFor("101"));
+        const CrashReporting reporting(dsnFor("101"), sender());
         ASSERT_TRUE(reporting.enabled());
         captureError(std::make_exception_ptr(std::runtime_error("disk full")));
     }  // waits for the report on its way
@@ -155,7 +161,7 @@ TEST_F(CrashReportingTest, ErrorsThatEscapeHandlersTasksAndControlsAreSentWhileR
     button.onClick = [] { throw std::runtime_error("a click failed"); };
     loop.onTaskError = win32::reportUnhandledError;
     {
-        const CrashReporting reporting(dsnFor("102"));
+        const CrashReporting reporting(dsnFor("102"), sender());
         win32::reportUnhandledError(std::make_exception_ptr(std::logic_error("hook")));
         loop.post([] { throw std::runtime_error("a task failed"); });
         pumpFor(100ms);
@@ -179,14 +185,14 @@ TEST_F(CrashReportingTest, ErrorsThatEscapeHandlersTasksAndControlsAreSentWhileR
 
 TEST_F(CrashReportingTest, UpdateOperationsAreTracedAtTheSampleRate) {
     {
-        const CrashReporting always(dsnFor("103"), 1.0);
+        const CrashReporting always(dsnFor("103"), sender(), 1.0);
         PerformanceTransaction check("update check", "update.check");
         check.finish("ok");
         check.finish("again");  // once only
         PerformanceTransaction unfinished("update download", "update.download");
     }
     {
-        const CrashReporting never(dsnFor("103"), 0.0);
+        const CrashReporting never(dsnFor("103"), sender(), 0.0);
         PerformanceTransaction("update check", "update.check").finish("ok");
     }
     const std::vector<Received> envelopes = received("103");
@@ -197,11 +203,30 @@ TEST_F(CrashReportingTest, UpdateOperationsAreTracedAtTheSampleRate) {
     EXPECT_EQ(envelopes[0].item["contexts"]["trace"]["status"], "ok");
 }
 
+// What the child that sends a report answers reaches the program: the endpoint's status, or
+// the step that failed when nothing came back.
+TEST_F(CrashReportingTest, TheSendingChildHandsBackTheStatusOrWhyNothingCameBack) {
+    const auto dsnOf = [](const std::string& text) { return parseSentryDsn(text).value(); };
+    EXPECT_EQ(win32::sendEnvelopeFromChild(sender(), dsnOf(dsnFor("105")), "{}\n", 5s), 200);
+    const std::string server = testServer().substr(std::string("http://").size());
+    EXPECT_EQ(win32::sendEnvelopeFromChild(
+                  sender(), dsnOf("http://" + std::string(kKey) + "@" + server + "/elsewhere/1"),
+                  "{}\n", 5s),
+              404);
+    try {
+        win32::sendEnvelopeFromChild(sender(), dsnOf("http://key@127.0.0.1:1/1"), "{}\n", 5s);
+        ADD_FAILURE() << "nothing listens there";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Cannot send the crash report (", 0), 0u)
+            << error.what();
+    }
+}
+
 TEST_F(CrashReportingTest, ACrashingProcessSendsAFatalReportWithTheStackWhereItStruck) {
     const std::filesystem::path helper =
         win32::executablePath().parent_path() / "crash_reporting_helper.exe";
-    std::wstring commandLine =
-        L"\"" + helper.wstring() + L"\" \"" + win32::widen(dsnFor("104")) + L"\"";
+    std::wstring commandLine = L"\"" + helper.wstring() + L"\" \"" + win32::widen(dsnFor("104")) +
+                               L"\" \"" + sender().wstring() + L"\"";
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};

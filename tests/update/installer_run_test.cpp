@@ -14,6 +14,7 @@
 
 #include "core/services/update_applier.h"
 #include "support/file_bytes.h"
+#include "support/program_http_client.h"
 #include "support/temp_profile.h"
 #include "win32/bcrypt_sha256.h"
 #include "win32/detached_process.h"
@@ -21,7 +22,6 @@
 #include "win32/executable_path.h"
 #include "win32/message_pump.h"
 #include "win32/unique_handle.h"
-#include "win32/winhttp_client.h"
 
 namespace lumivo {
 namespace {
@@ -204,7 +204,8 @@ protected:
     fs::path installDir;
     fs::path workDir;
     win32::Dispatcher loop;
-    win32::WinHttpClient http{loop};
+    testing::ProgramHttpClient network{loop};
+    HttpClient& http = network.client;
     win32::BcryptSha256Provider sha256;
     ScriptKeepingLauncher launcher;
 };

@@ -23,6 +23,7 @@
 #include "core/session/session_controller.h"
 #include "support/fake_awake.h"
 #include "support/file_bytes.h"
+#include "support/program_http_client.h"
 #include "support/system_page_ports.h"
 #include "support/temp_profile.h"
 #include "ui/gdiplus_session.h"
@@ -34,7 +35,6 @@
 #include "win32/dispatcher.h"
 #include "win32/message_pump.h"
 #include "win32/window_class.h"
-#include "win32/winhttp_client.h"
 
 namespace lumivo {
 namespace {
@@ -150,7 +150,8 @@ protected:
     testing::FakeAwake awake;
     std::unique_ptr<LumivoService> engine;
     std::unique_ptr<SessionController> sessions;
-    win32::WinHttpClient http{loop};
+    testing::ProgramHttpClient network{loop};
+    HttpClient& http = network.client;
     win32::BcryptSha256Provider sha256;
     win32::DetachedProcessLauncher launcher;
     testing::TempFolder folder;

@@ -1,5 +1,5 @@
-// The update check and the download-and-stage step over the real WinHTTP client and BCrypt,
-// against every case of the loopback server.
+// The update check and the download-and-stage step over the program's HTTP client (WinHTTP in a
+// child Lumivo.exe) and BCrypt, against every case of the loopback server.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +12,13 @@
 #include "core/services/update_applier.h"
 #include "core/services/update_service.h"
 #include "support/error_text.h"
+#include "support/program_http_client.h"
 #include "support/recording_launcher.h"
 #include "support/temp_profile.h"
 #include "update/test_server.h"
 #include "win32/bcrypt_sha256.h"
 #include "win32/dispatcher.h"
 #include "win32/message_pump.h"
-#include "win32/winhttp_client.h"
 
 namespace lumivo {
 namespace {
@@ -76,7 +76,8 @@ protected:
     }
 
     win32::Dispatcher loop;
-    win32::WinHttpClient http{loop};
+    testing::ProgramHttpClient network{loop};
+    HttpClient& http = network.client;
     win32::BcryptSha256Provider sha256;
     testing::RecordingLauncher launcher;
     testing::TempFolder folder;

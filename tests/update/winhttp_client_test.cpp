@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/error_text.h"
+#include "support/program_http_client.h"
 #include "update/test_server.h"
 #include "win32/dispatcher.h"
 #include "win32/message_pump.h"
@@ -60,23 +61,38 @@ public:
     bool dropAfterFirstChunk = false;
 };
 
-class WinHttpClientTest : public ::testing::Test {
+// The same contract in this process and through the child that the program uses.
+enum class Where { inProcess, inAChild };
+
+class WinHttpClientTest : public ::testing::TestWithParam<Where> {
 protected:
     void get(const std::string& path, HttpTimeLimits limits = {}) {
         HttpRequest request{testServer() + path, {{"User-Agent", "Lumivo/1.5.3"}}, limits};
-        recorder.exchange = client.get(request, recorder);
+        recorder.exchange = client().get(request, recorder);
         EXPECT_EQ(recorder.events, 0) << "nothing is delivered from inside get()";
     }
     void finish() {
         ASSERT_TRUE(pumpUntil([&] { return recorder.finished(); }, 10s));
     }
 
+    HttpClient& client() {
+        if (GetParam() == Where::inProcess) return inProcess;
+        return inAChild.client;
+    }
+
     Dispatcher loop;
-    WinHttpClient client{loop};
+    WinHttpClient inProcess{loop};
+    lumivo::testing::ProgramHttpClient inAChild{loop};
     Recorder recorder;
 };
 
-TEST_F(WinHttpClientTest, DeliversStatusAndBodyOfEveryAnswer) {
+INSTANTIATE_TEST_SUITE_P(Clients, WinHttpClientTest,
+                         ::testing::Values(Where::inProcess, Where::inAChild),
+                         [](const auto& info) {
+                             return info.param == Where::inProcess ? "InProcess" : "InAChild";
+                         });
+
+TEST_P(WinHttpClientTest, DeliversStatusAndBodyOfEveryAnswer) {
     const struct {
         const char* path;
         int status;
@@ -100,7 +116,7 @@ TEST_F(WinHttpClientTest, DeliversStatusAndBodyOfEveryAnswer) {
     }
 }
 
-TEST_F(WinHttpClientTest, StreamsLargeBodiesInOrderWithAndWithoutADeclaredLength) {
+TEST_P(WinHttpClientTest, StreamsLargeBodiesInOrderWithAndWithoutADeclaredLength) {
     constexpr std::size_t kSize = 300'000;  // several reads of the client's 64 KiB
     for (const char* route : {"/length/", "/chunked/"}) {
         SCOPED_TRACE(route);
@@ -117,7 +133,7 @@ TEST_F(WinHttpClientTest, StreamsLargeBodiesInOrderWithAndWithoutADeclaredLength
     }
 }
 
-TEST_F(WinHttpClientTest, SendsTheCallersUserAgentAsTheOnlyOne) {
+TEST_P(WinHttpClientTest, SendsTheCallersUserAgentAsTheOnlyOne) {
     get("/headers");
     finish();
     const auto headers = nlohmann::json::parse(recorder.body);
@@ -131,7 +147,7 @@ TEST_F(WinHttpClientTest, SendsTheCallersUserAgentAsTheOnlyOne) {
     EXPECT_EQ(agents, 1);
 }
 
-TEST_F(WinHttpClientTest, EndingTheExchangeInsideAChunkStopsEverything) {
+TEST_P(WinHttpClientTest, EndingTheExchangeInsideAChunkStopsEverything) {
     recorder.dropAfterFirstChunk = true;
     get("/chunked/300000");
     ASSERT_TRUE(pumpUntil([&] { return recorder.chunks == 1; }, 10s));
@@ -140,7 +156,7 @@ TEST_F(WinHttpClientTest, EndingTheExchangeInsideAChunkStopsEverything) {
     EXPECT_FALSE(recorder.finished());
 }
 
-TEST_F(WinHttpClientTest, DroppingAnExchangeThatWaitsForTheServerCancelsIt) {
+TEST_P(WinHttpClientTest, DroppingAnExchangeThatWaitsForTheServerCancelsIt) {
     get("/silent");
     pumpFor(300ms);
     recorder.exchange.reset();
@@ -148,9 +164,9 @@ TEST_F(WinHttpClientTest, DroppingAnExchangeThatWaitsForTheServerCancelsIt) {
     EXPECT_EQ(recorder.events, 0);
 }
 
-TEST_F(WinHttpClientTest, ARefusedConnectionIsAFailureNamingTheStep) {
+TEST_P(WinHttpClientTest, ARefusedConnectionIsAFailureNamingTheStep) {
     HttpRequest request{"http://127.0.0.1:1/x", {}, {}};
-    recorder.exchange = client.get(request, recorder);
+    recorder.exchange = client().get(request, recorder);
     EXPECT_EQ(recorder.events, 0);
     finish();
     ASSERT_TRUE(recorder.failure);
@@ -158,10 +174,10 @@ TEST_F(WinHttpClientTest, ARefusedConnectionIsAFailureNamingTheStep) {
     EXPECT_FALSE(recorder.head);
 }
 
-TEST_F(WinHttpClientTest, AnAddressThatIsNotHttpDoesNotStart) {
+TEST_P(WinHttpClientTest, AnAddressThatIsNotHttpDoesNotStart) {
     for (const char* url : {"", "not a url", "ftp://127.0.0.1/x", "file:///C:/x"}) {
         SCOPED_TRACE(url);
-        EXPECT_THROW(client.get(HttpRequest{url, {}, {}}, recorder), std::invalid_argument);
+        EXPECT_THROW(client().get(HttpRequest{url, {}, {}}, recorder), std::invalid_argument);
     }
 }
 

@@ -8,7 +8,6 @@
 #include "ui/dialogs/dialog_content.h"
 #include "ui/dialogs/dialog_layout.h"
 #include "ui/dialogs/dialog_stack.h"
-#include "ui/gdiplus_session.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/progress_bar.h"
 #include "ui/widgets/widget.h"
@@ -56,7 +55,6 @@ private:
     DialogSpec _spec;
     std::function<void()> _onClosed;
     HWND _previousFocus;
-    GdiplusSession _gdiplus;
     std::unique_ptr<DialogContent> _content;
     std::vector<std::unique_ptr<FlatButton>> _actions;
     std::unique_ptr<ProgressBar> _progress;

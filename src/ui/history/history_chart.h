@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/history_summary.h"
-#include "ui/gdiplus_session.h"
 #include "ui/widgets/widget.h"
 
 namespace lumivo {
@@ -31,7 +30,6 @@ private:
     void _paintBar(Painter& painter, RECT slot, const DayTotal& day, double secondsPer96,
                    bool today);
 
-    GdiplusSession _gdiplus;
     std::vector<DayTotal> _days;
     std::wstring _reading;
 };

@@ -5,7 +5,6 @@
 
 #include "core/history_summary.h"
 #include "core/local_calendar.h"
-#include "ui/gdiplus_session.h"
 #include "ui/history/history_chart.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/text_label.h"
@@ -48,7 +47,6 @@ private:
     void _onKeyDown(WPARAM key);
 
     HWND _owner;
-    GdiplusSession _gdiplus;
     std::unique_ptr<HistoryChart> _chart;
     std::unique_ptr<TextLabel> _weekTotal;
     std::unique_ptr<TextLabel> _longest;

@@ -257,6 +257,8 @@ void HomePage::showNotice(const std::wstring& body) { _state->showNotice(body); 
 
 void HomePage::onSystemColorsChanged() { _state->onSystemColorsChanged(); }
 
+void HomePage::onHidden() { _state->onHidden(); }
+
 const std::string& HomePage::powerLine() const { return _state->model().powerLine; }
 
 const std::string& HomePage::status() const { return _state->model().status; }

@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "ui/gdiplus_session.h"
 #include "ui/widgets/widget.h"
 
 namespace lumivo {
@@ -33,7 +32,6 @@ private:
     void paint(HDC dc) override;
     void _requestChange();
 
-    GdiplusSession _gdiplus;
     std::wstring _label;
     std::wstring _name;
     bool _value;

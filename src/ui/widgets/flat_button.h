@@ -6,7 +6,6 @@
 #include <string>
 
 #include "ui/brand.h"
-#include "ui/gdiplus_session.h"
 #include "ui/widgets/button_look.h"
 #include "ui/widgets/widget.h"
 
@@ -42,7 +41,6 @@ private:
     void _click();
     void _onKeyDown(WPARAM key, LPARAM flags);
 
-    GdiplusSession _gdiplus;
     std::wstring _label;
     ButtonLook _look;
     bool _pressed = false;

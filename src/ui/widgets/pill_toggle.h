@@ -4,7 +4,6 @@
 #include <functional>
 #include <string>
 
-#include "ui/gdiplus_session.h"
 #include "ui/widgets/widget.h"
 
 namespace lumivo {
@@ -36,7 +35,6 @@ private:
     void _advanceAnimation();
     void _requestChange();
 
-    GdiplusSession _gdiplus;
     std::wstring _name;
     bool _value;
     double _knob;  // 0 at the off end, 1 at the on end; between them while animating

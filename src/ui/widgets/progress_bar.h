@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "ui/brand.h"
-#include "ui/gdiplus_session.h"
 #include "ui/widgets/widget.h"
 
 namespace lumivo {
@@ -31,7 +30,6 @@ private:
     void paint(HDC dc) override;
     int _percent() const;
 
-    GdiplusSession _gdiplus;
     double _value = 0;
     std::uint32_t _fill;
     std::uint32_t _track;

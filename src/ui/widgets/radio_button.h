@@ -3,7 +3,6 @@
 #include <functional>
 #include <string>
 
-#include "ui/gdiplus_session.h"
 #include "ui/widgets/widget.h"
 
 namespace lumivo {
@@ -40,7 +39,6 @@ private:
     void _choose();
     void _onKeyDown(WPARAM key, LPARAM flags);
 
-    GdiplusSession _gdiplus;
     std::wstring _label;
     std::wstring _group;
     bool _checked = false;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "ui/brand.h"
-#include "ui/gdiplus_session.h"
 #include "ui/painter.h"
 #include "ui/widgets/widget.h"
 
@@ -34,7 +33,6 @@ private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void paint(HDC dc) override;
 
-    GdiplusSession _gdiplus;
     std::wstring _text;
     TextStyle _style;
     std::uint32_t _background;

@@ -1,0 +1,120 @@
+#include "core/http/child_http_client.h"
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/http/http_child_lines.h"
+
+namespace lumivo {
+
+namespace {
+
+// What the child's events and the exchange share: the events keep coming after the exchange
+// has gone, until the child has ended.
+struct ExchangeState {
+    // None once the exchange has gone or has ended, so that the handler hears nothing more.
+    HttpResponseHandler* handler;
+};
+
+void fail(ExchangeState& state, std::exception_ptr error) {
+    if (HttpResponseHandler* handler = std::exchange(state.handler, nullptr)) {
+        handler->onFailure(error);
+    }
+}
+
+// The handler may destroy the exchange from inside any call: nothing of it is touched after.
+void deliver(ExchangeState& state, std::string_view line) {
+    HttpResponseHandler* const handler = state.handler;
+    if (!handler) return;
+    HttpChildEvent event;
+    try {
+        event = parseHttpChildLine(line);
+    } catch (const std::invalid_argument&) {
+        fail(state, std::current_exception());
+        return;
+    }
+    switch (event.kind) {
+        case HttpChildEvent::Kind::head:
+            handler->onResponse(event.head);
+            break;
+        case HttpChildEvent::Kind::body:
+            if (!event.text.empty()) handler->onBodyChunk(event.text);
+            break;
+        case HttpChildEvent::Kind::complete:
+            state.handler = nullptr;
+            handler->onComplete();
+            break;
+        case HttpChildEvent::Kind::failure:
+            fail(state, std::make_exception_ptr(std::runtime_error(event.text)));
+            break;
+    }
+}
+
+class ChildHttpExchange final : public HttpExchange {
+public:
+    ChildHttpExchange(std::shared_ptr<ExchangeState> state, std::shared_ptr<ChildProcess> child)
+        : _state(std::move(state)), _child(std::move(child)) {}
+
+    ~ChildHttpExchange() override {
+        // An exchange that ended has a child that ends on its own.
+        if (!std::exchange(_state->handler, nullptr)) return;
+        _child->stopReading();
+        try {
+            _child->kill();
+        } catch (const std::exception&) {
+            // It ended in the meantime.
+        }
+    }
+
+private:
+    std::shared_ptr<ExchangeState> _state;
+    std::shared_ptr<ChildProcess> _child;
+};
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool isHttpAddress(std::string_view url) {
+    for (const std::string_view scheme : {"http://", "https://"}) {
+        if (startsWithIgnoringCase(url, scheme)) {
+            const std::string_view rest = url.substr(scheme.size());
+            return !rest.empty() && rest.find_first_of("/?#") != 0;
+        }
+    }
+    return false;
+}
+
+ChildHttpClient::ChildHttpClient(ChildProcessLauncher& launcher, std::string program)
+    : _launcher(launcher), _program(std::move(program)) {}
+
+std::unique_ptr<HttpExchange> ChildHttpClient::get(const HttpRequest& request,
+                                                   HttpResponseHandler& handler) {
+    if (!isHttpAddress(request.url)) throw std::invalid_argument("Not an http(s) address");
+    auto state = std::make_shared<ExchangeState>(ExchangeState{&handler});
+    ChildProcessEvents events;
+    events.onOutputLine = [state](std::string_view line) { deliver(*state, line); };
+    events.onExit = [state](std::uint32_t exitCode) {
+        fail(*state, std::make_exception_ptr(std::runtime_error(
+                         "The HTTP exchange ended without an answer (exit code " +
+                         std::to_string(exitCode) + ")")));
+    };
+    const std::shared_ptr<ChildProcess> child =
+        _launcher.start(_program, {kHttpChildSwitch}, std::move(events));
+    auto exchange = std::make_unique<ChildHttpExchange>(state, child);
+    // Should the child not take its request, the exchange goes and ends it unheard.
+    child->writeLine(httpRequestLine(request));
+    return exchange;
+}
+
+}  // namespace lumivo

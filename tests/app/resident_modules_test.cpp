@@ -1,0 +1,103 @@
+// What Lumivo holds while it waits hidden in the tray, as the system lists it: none of the
+// libraries that only an update check, a download, a crash report or a drawn page need.
+#include <windows.h>
+// clang-format off
+#include <psapi.h>
+#include <tlhelp32.h>
+// clang-format on
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwctype>
+#include <set>
+#include <string>
+
+#include "lumivo_process.h"
+#include "support/file_bytes.h"
+#include "support/temp_profile.h"
+#include "win32/unique_handle.h"
+#include "win32/wide_text.h"
+
+namespace lumivo::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kStartLimit = 60s;
+
+// Lower case, without ".dll".
+std::set<std::wstring> loadedModules(HANDLE process) {
+    HMODULE modules[1024];
+    DWORD bytes = 0;
+    if (!EnumProcessModulesEx(process, modules, sizeof modules, &bytes, LIST_MODULES_ALL)) {
+        ADD_FAILURE() << "EnumProcessModulesEx failed (" << GetLastError() << ")";
+        return {};
+    }
+    std::set<std::wstring> names;
+    for (DWORD i = 0; i < std::min<DWORD>(bytes / sizeof(HMODULE), 1024); ++i) {
+        wchar_t name[MAX_PATH] = {};
+        if (!GetModuleBaseNameW(process, modules[i], name, MAX_PATH)) continue;
+        std::wstring lower(name);
+        std::transform(lower.begin(), lower.end(), lower.begin(),
+                       [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+        if (lower.ends_with(L".dll")) lower.resize(lower.size() - 4);
+        names.insert(lower);
+    }
+    return names;
+}
+
+// Whether a process that `parent` started still runs (the update check's child, for one).
+bool hasRunningChild(DWORD parent) {
+    const win32::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
+         more = Process32NextW(snapshot.get(), &entry)) {
+        if (entry.th32ParentProcessID == parent) return true;
+    }
+    return false;
+}
+
+TEST(ResidentModules, HiddenInTheTrayNoNetworkTlsOrImagingLibraryIsLoaded) {
+    TempFolder profile;
+    // A user who has met the program: its start-up update check runs at once.
+    const std::filesystem::path dataDir = profile.path() / "AppData" / "Roaming" / "Lumivo";
+    std::filesystem::create_directories(dataDir);
+    writeBytes(dataDir / "settings.json", R"({"onboarding_seen": true})");
+    LumivoProcess lumivo(profile.path(), {}, {L"--tray"});
+    ASSERT_EQ(WaitForInputIdle(lumivo.handle(), 60'000), 0u) << "it did not start";
+    // Its commands are answered once its start-up has run, the update check included.
+    LumivoProcess status(profile.path(), {}, {L"--status"});
+    ASSERT_NE(status.waitForExit(kStartLimit), static_cast<DWORD>(STILL_ACTIVE));
+    ASSERT_TRUE(waitUntil([&] { return !hasRunningChild(lumivo.id()); }, kStartLimit))
+        << "the update check's child did not end";
+
+    const std::set<std::wstring> loaded = loadedModules(lumivo.handle());
+    ASSERT_TRUE(loaded.count(L"user32")) << "the list is not the process's";
+    const struct {
+        const wchar_t* module;
+        const char* why;
+    } unwanted[] = {
+        {L"winhttp", "the HTTP stack"},
+        {L"webio", "the HTTP stack"},
+        {L"jsproxy", "the HTTP stack's proxy scripts"},
+        {L"crypt32", "certificates"},
+        {L"secur32", "the security packages that carry TLS"},
+        {L"schannel", "TLS"},
+        {L"ncrypt", "TLS keys"},
+        {L"ncryptsslp", "TLS"},
+        {L"rsaenh", "a TLS crypto provider"},
+        // Only the update's digest needs it; under Wine it brings the TLS library with it.
+        {L"bcrypt", "digests"},
+        {L"gdiplus", "drawing the page"},
+        {L"windowscodecs", "decoding images"},
+    };
+    for (const auto& [module, why] : unwanted) {
+        EXPECT_FALSE(loaded.count(module))
+            << win32::narrow(module) << " is loaded: " << why << " must not stay resident";
+    }
+}
+
+}  // namespace
+}  // namespace lumivo::testing
