@@ -340,6 +340,8 @@ void LumivoApp::onPolicyChange() {
     if (!_policies || !_policies->refresh()) return;
     _service.applyPolicies();
     if (_page) _page->applyPolicies();
+    // KeepDisplayOn shows in the tooltip.
+    if (_trayStatus) _trayStatus->refresh();
     if (onPoliciesChanged) onPoliciesChanged();
 }
 
