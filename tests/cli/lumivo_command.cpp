@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -39,6 +40,23 @@ bool drain(HANDLE pipe, std::string& into) {
     return true;
 }
 
+// CreateProcessW, tried again when Wine answers ERROR_INTERNAL_ERROR: now and then, under load,
+// a new Wine process dies while it starts (any program: cmd.exe as well as Lumivo.exe) and the
+// starting one hears only that. A second start finds the machine as it was.
+bool startProcess(const std::wstring& exe, std::wstring commandLine, BOOL inheritHandles,
+                  DWORD flags, STARTUPINFOW& startup, PROCESS_INFORMATION& info) {
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        std::wstring line = commandLine;  // CreateProcessW may write into it
+        if (CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, inheritHandles, flags,
+                           nullptr, nullptr, &startup, &info)) {
+            return true;
+        }
+        if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == kAttempts) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+}
+
 std::string withoutCarriageReturns(std::string text) {
     std::erase(text, '\r');
     return text;
@@ -61,8 +79,7 @@ LumivoCommand::LumivoCommand(const std::filesystem::path& profile,
     startup.hStdOutput = outWrite.get();
     startup.hStdError = errWrite.get();
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        nullptr, &startup, &info)) {
+    if (!startProcess(exe, commandLine, TRUE, 0, startup, info)) {
         throw std::runtime_error("Cannot start Lumivo.exe (" + std::to_string(GetLastError()) +
                                  ")");
     }
@@ -125,8 +142,8 @@ IdleProcess::IdleProcess() {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(cmd.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                        CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr, &startup, &info)) {
+    if (!startProcess(cmd, commandLine, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW, startup,
+                      info)) {
         throw std::runtime_error("Cannot start cmd.exe (" + std::to_string(GetLastError()) + ")");
     }
     _process.reset(info.hProcess);
