@@ -31,7 +31,9 @@ void TrayStatus::_show(bool redraw) {
         _drawnState = _glance.state;
         _tray.setImage([state = _glance.state](UINT dpi) { return trayIconFor(state, dpi); });
     }
-    if (redraw || _glance.tooltip != before.tooltip) _tray.setTooltip(win32::widen(_glance.tooltip));
+    if (redraw || _glance.tooltip != before.tooltip) {
+        _tray.setTooltip(win32::widen(_glance.tooltip));
+    }
     // A timer that fired a little early leaves the text as it was: it is set again.
     if (redraw || !_nextChange || _glance.changesAt != before.changesAt) _scheduleNextChange();
 }
@@ -43,11 +45,10 @@ void TrayStatus::_scheduleNextChange() {
     const auto wait = std::clamp(std::chrono::ceil<std::chrono::milliseconds>(
                                      *_glance.changesAt - _sessions.engine().clock().now()),
                                  std::chrono::milliseconds(0), std::chrono::milliseconds(60'000));
-    _nextChange = ScheduledTimer(
-        _scheduler, _scheduler.after(wait, [this] {
-            _nextChange = {};
-            refresh();
-        }));
+    _nextChange = ScheduledTimer(_scheduler, _scheduler.after(wait, [this] {
+        _nextChange = {};
+        refresh();
+    }));
 }
 
 }  // namespace lumivo

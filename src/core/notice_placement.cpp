@@ -8,8 +8,8 @@ ScreenRect noticePlacement(const ScreenRect& workArea, TaskbarEdge taskbar, Scre
                            int margin) {
     const int width = std::min(size.width, workArea.width());
     const int height = std::min(size.height, workArea.height());
-    const int room = std::max(0, std::min({margin, (workArea.width() - width) / 2,
-                                           (workArea.height() - height) / 2}));
+    const int room = std::max(
+        0, std::min({margin, (workArea.width() - width) / 2, (workArea.height() - height) / 2}));
     // The notification area ends the taskbar: at the right of a horizontal one, at the bottom
     // of a vertical one.
     const bool atLeft = taskbar == TaskbarEdge::left;

@@ -119,8 +119,7 @@ TEST(TrayStateProcessTest, TheTraysPictureFollowsTheStateAndAHiddenHotkeyShowsAC
 
     // The user is typing in a window of their own when the hotkey turns Lumivo on.
     const win32::UniqueWindow typing(CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW, 10, 60,
-                                                     300, 200, nullptr, nullptr, nullptr,
-                                                     nullptr));
+                                                     300, 200, nullptr, nullptr, nullptr, nullptr));
     ShowWindow(typing.get(), SW_SHOW);
     SetForegroundWindow(typing.get());
     ASSERT_TRUE(waitUntil([&] { return GetForegroundWindow() == typing.get(); }, kLimit));
@@ -137,9 +136,8 @@ TEST(TrayStateProcessTest, TheTraysPictureFollowsTheStateAndAHiddenHotkeyShowsAC
     // Settings' light taskbar, and the broadcast Windows sends with it.
     setTaskbarLight(true);
     DWORD_PTR answer = 0;
-    SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0,
-                        reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_NORMAL, 30000,
-                        &answer);
+    SendMessageTimeoutW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"),
+                        SMTO_NORMAL, 30000, &answer);
     EXPECT_NE(trayChangedFrom(onAgain), onAgain) << "the light taskbar's picture";
     clearTaskbarLight();
     run(profile, "--quit");

@@ -20,9 +20,7 @@ public:
     local_seconds toLocal(TimePoint t) const override {
         return local_seconds{floor<seconds>(t).time_since_epoch()};
     }
-    TimePoint toInstant(local_seconds t) const override {
-        return TimePoint{t.time_since_epoch()};
-    }
+    TimePoint toInstant(local_seconds t) const override { return TimePoint{t.time_since_epoch()}; }
 };
 
 class SessionGlanceTest : public EngineFixture {
@@ -76,17 +74,16 @@ TEST_F(SessionGlanceTest, SaysWhatHoldsTheSessionAndForHowLong) {
         {"whole hours", [](auto& e, auto&) { e.turnOn(120); }, GlanceState::on,
          "Lumivo - ON, 2 h left", "Lumivo ON - 2 h left"},
         {"until a time of day",
-         [](auto& e, auto&) { e.turnOnUntil(e.clock().now() + 6h + 23min + 20s); },
-         GlanceState::on, "Lumivo - ON, until 17:30", "Lumivo ON - until 17:30"},
+         [](auto& e, auto&) { e.turnOnUntil(e.clock().now() + 6h + 23min + 20s); }, GlanceState::on,
+         "Lumivo - ON, until 17:30", "Lumivo ON - until 17:30"},
         {"a watched process", [pid](auto& e, auto&) { e.turnOn(0, pid); }, GlanceState::on,
          "Lumivo - ON, while PID 4242 runs", "Lumivo ON - while PID 4242 runs"},
         {"schedule", [schedule](auto& e, auto&) { e.turnOn(0, schedule); }, GlanceState::onByRule,
          "Lumivo - ON, schedule until 17:00", "Lumivo ON - schedule until 17:00"},
         {"app", [app](auto& e, auto&) { e.turnOn(0, app); }, GlanceState::onByRule,
          "Lumivo - ON, while obs64.exe runs", "Lumivo ON - while obs64.exe runs"},
-        {"activity", [activity](auto& e, auto&) { e.turnOn(0, activity); },
-         GlanceState::onByRule, "Lumivo - ON, activity: network busy",
-         "Lumivo ON - activity: network busy"},
+        {"activity", [activity](auto& e, auto&) { e.turnOn(0, activity); }, GlanceState::onByRule,
+         "Lumivo - ON, activity: network busy", "Lumivo ON - activity: network busy"},
     };
     const TimePoint start = clock.now();
     for (const auto& c : cases) {

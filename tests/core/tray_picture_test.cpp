@@ -28,16 +28,24 @@ TEST(TrayPicture, EachStateHasItsOwnShapeAtEverySize) {
         std::vector<Probe> probes;
     } cases[] = {
         {GlanceState::off,
-         {{0.5, 0.72, &TrayColors::ink}, {0.5, 0.26, {}}, {0.5, 0.5, {}}, {0.3, 0.5, {}},
+         {{0.5, 0.72, &TrayColors::ink},
+          {0.5, 0.26, {}},
+          {0.5, 0.5, {}},
+          {0.3, 0.5, {}},
           {0.8, 0.8, {}}}},
         {GlanceState::on,
-         {{0.5, 0.26, &TrayColors::accent}, {0.3, 0.5, &TrayColors::accent}, {0.5, 0.5, {}},
+         {{0.5, 0.26, &TrayColors::accent},
+          {0.3, 0.5, &TrayColors::accent},
+          {0.5, 0.5, {}},
           {0.8, 0.8, {}}}},
         {GlanceState::onByRule,
          {{0.3, 0.5, &TrayColors::accent}, {0.5, 0.5, {}}, {0.8, 0.8, &TrayColors::ink}}},
         {GlanceState::paused,
-         {{0.5, 0.26, &TrayColors::accent}, {0.5, 0.72, &TrayColors::accent}, {0.5, 0.5, {}},
-          {0.3, 0.5, {}}, {0.8, 0.8, {}}}},
+         {{0.5, 0.26, &TrayColors::accent},
+          {0.5, 0.72, &TrayColors::accent},
+          {0.5, 0.5, {}},
+          {0.3, 0.5, {}},
+          {0.8, 0.8, {}}}},
     };
     for (const TrayColors& colors : {TrayColors::forDarkTaskbar(), TrayColors::forLightTaskbar()}) {
         for (const int size : kSizes) {
@@ -47,8 +55,8 @@ TEST(TrayPicture, EachStateHasItsOwnShapeAtEverySize) {
                 for (const Probe& probe : c.probes) {
                     SCOPED_TRACE(::testing::Message()
                                  << "state " << static_cast<int>(c.state) << ", size " << size
-                                 << ", ink " << std::hex << colors.ink << ", at " << probe.x
-                                 << "," << probe.y);
+                                 << ", ink " << std::hex << colors.ink << ", at " << probe.x << ","
+                                 << probe.y);
                     const std::uint32_t pixel = picture.at(static_cast<int>(probe.x * size),
                                                            static_cast<int>(probe.y * size));
                     if (!probe.colour) {
@@ -74,7 +82,8 @@ TEST(TrayPicture, AnyTwoStatesDifferInShapeNotOnlyInColour) {
                 const TrayPicture second = drawTrayPicture(kStates[b], oneColour, size);
                 int differing = 0;
                 for (std::size_t i = 0; i < first.pixels.size(); ++i) {
-                    differing += (alpha(first.pixels[i]) >= 128) != (alpha(second.pixels[i]) >= 128);
+                    differing +=
+                        (alpha(first.pixels[i]) >= 128) != (alpha(second.pixels[i]) >= 128);
                 }
                 EXPECT_GE(differing, size) << "states " << a << " and " << b << " at " << size;
             }

@@ -137,8 +137,7 @@ TEST_F(StateAtAGlanceTest, TheTaskbarsModeAndHighContrastRedrawThePictureAtTheBr
     for (const bool light : {true, false}) {
         SCOPED_TRACE(light ? "to light" : "to dark");
         setTaskbarLight(light);
-        SendMessageW(window, WM_SETTINGCHANGE, 0,
-                     reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
+        SendMessageW(window, WM_SETTINGCHANGE, 0, reinterpret_cast<LPARAM>(L"ImmersiveColorSet"));
         EXPECT_EQ(shown.icon, picture(GlanceState::on, light ? TrayColors::forLightTaskbar()
                                                              : TrayColors::forDarkTaskbar()));
     }
@@ -154,8 +153,7 @@ TEST_F(StateAtAGlanceTest, TheTaskbarsModeAndHighContrastRedrawThePictureAtTheBr
 TEST_F(StateAtAGlanceTest, TheHotkeyWhileHiddenShowsOneCardThatLeavesTheFocusWhereItWas) {
     startHiddenShell();
     const win32::UniqueWindow typing(CreateWindowExW(0, L"EDIT", L"", WS_OVERLAPPEDWINDOW, 10, 10,
-                                                     300, 200, nullptr, nullptr, nullptr,
-                                                     nullptr));
+                                                     300, 200, nullptr, nullptr, nullptr, nullptr));
     ShowWindow(typing.get(), SW_SHOW);
     SetForegroundWindow(typing.get());
     SetFocus(typing.get());
@@ -193,9 +191,9 @@ protected:
     }
 
     std::unique_ptr<ChangeNotices> notices(bool acceptsNotices = true) {
-        auto made = std::make_unique<ChangeNotices>(frame.get(), sessions, settings, dispatcher,
-                                                    calendar,
-                                                    [this] { return userSeesTheOutcome; });
+        auto made =
+            std::make_unique<ChangeNotices>(frame.get(), sessions, settings, dispatcher, calendar,
+                                            [this] { return userSeesTheOutcome; });
         made->userAcceptsNotices = [acceptsNotices] { return acceptsNotices; };
         return made;
     }
@@ -220,21 +218,19 @@ TEST_F(ChangeNoticesTest, OnlyAChangeTheUserDidNotSeeComesUp) {
         std::function<void()> change;
         const wchar_t* card;  // none: no card
     } cases[] = {
-        {"a rule starts", [] {}, true,
-         [&] { sessions.turnOn(0, kSchedule); }, L"Lumivo ON - schedule until 17:00"},
+        {"a rule starts", [] {}, true, [&] { sessions.turnOn(0, kSchedule); },
+         L"Lumivo ON - schedule until 17:00"},
         {"the timer ends", [&] { sessions.turnOn(30); }, true,
-         [&] { sessions.turnOff({.status = "OFF - timer ended"}); },
-         L"Lumivo OFF - timer ended"},
-        {"a status line alone", [&] { sessions.turnOn(30); }, true,
-         [&] { service.onResumed(); }, nullptr},
+         [&] { sessions.turnOff({.status = "OFF - timer ended"}); }, L"Lumivo OFF - timer ended"},
+        {"a status line alone", [&] { sessions.turnOn(30); }, true, [&] { service.onResumed(); },
+         nullptr},
         {"the user saw it happen", [&] { userSeesTheOutcome = true; }, true,
          [&] { sessions.turnOn(0); }, nullptr},
-        {"turned off in the Options", [&] { settings.settings.showChangeNotice = false; },
-         true, [&] { sessions.turnOn(0); }, nullptr},
+        {"turned off in the Options", [&] { settings.settings.showChangeNotice = false; }, true,
+         [&] { sessions.turnOn(0); }, nullptr},
         {"the window is shown", [&] { ShowWindow(frame.get(), SW_SHOWNOACTIVATE); }, true,
          [&] { sessions.turnOn(0); }, nullptr},
-        {"a presentation runs", [] {}, false, [&] { sessions.turnOn(0); },
-         nullptr},
+        {"a presentation runs", [] {}, false, [&] { sessions.turnOn(0); }, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

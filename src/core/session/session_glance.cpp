@@ -1,7 +1,7 @@
 #include "core/session/session_glance.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 #include "core/services/lumivo_service.h"

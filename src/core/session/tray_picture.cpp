@@ -62,7 +62,8 @@ struct EyeShapes {
     bool inPauseBars(Point p) const {
         const double fromCentre = std::abs(p.x - std::round(almond.centre.x));
         const double dy = std::abs(p.y - std::round(almond.centre.y));
-        return dy <= barHalfHeight && fromCentre >= barGap / 2 && fromCentre <= barGap / 2 + barWidth;
+        return dy <= barHalfHeight && fromCentre >= barGap / 2 &&
+               fromCentre <= barGap / 2 + barWidth;
     }
 };
 
@@ -110,8 +111,7 @@ std::uint32_t pixelAt(GlanceState state, const EyeShapes& eye, const TrayColors&
         }
     }
     constexpr double kPerPixel = kSamples * kSamples;
-    return premultiplied(red / kPerPixel, green / kPerPixel, blue / kPerPixel,
-                         covered / kPerPixel);
+    return premultiplied(red / kPerPixel, green / kPerPixel, blue / kPerPixel, covered / kPerPixel);
 }
 
 }  // namespace
