@@ -43,6 +43,10 @@ ctest --preset fuzz
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 wait "$wineboot_pid" || { cat "$work/wineboot.log"; exit 1; }
+# One Wine server for every suite: when the last program of a suite ends, the server would shut
+# down, and the first program of the next can race that shutdown (it fails to start, or a server
+# started anew holds on to a test's output pipes until it times out). cleanup() ends it.
+wineserver -p
 
 # The loopback web site of the update and crash-report tests; only ctest learns its port.
 python3 "$root/tests/server/lumivo_test_server.py" --port-file "$work/server-port" &
