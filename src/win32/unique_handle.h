@@ -83,6 +83,23 @@ using UniqueBitmap = Unique<HBITMAP, &::DeleteObject, LiveGdiObjects>;
 // Memory device contexts (CreateCompatibleDC); window DCs go back through ReleaseDC instead.
 using UniqueDc = Unique<HDC, &::DeleteDC, LiveGdiObjects>;
 
+// A window's device context (the screen's for no window), given back through ReleaseDC.
+class WindowDc {
+public:
+    explicit WindowDc(HWND window) : _window(window), _dc(::GetDC(window)) {}
+    ~WindowDc() {
+        if (_dc) ::ReleaseDC(_window, _dc);
+    }
+    WindowDc(const WindowDc&) = delete;
+    WindowDc& operator=(const WindowDc&) = delete;
+
+    HDC get() const { return _dc; }
+
+private:
+    HWND _window;
+    HDC _dc;
+};
+
 // Memory from the COM task allocator. The free function travels with the block, so code that
 // resolved ole32 on its own gives the memory back to the allocator it came from.
 struct CoTaskMemFreer {

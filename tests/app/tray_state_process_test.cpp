@@ -31,11 +31,11 @@ std::vector<std::uint32_t> trayPixels() {
     if (!tray || !IsWindowVisible(tray) || !GetWindowRect(tray, &shown)) return {};
     const int width = shown.right - shown.left, height = shown.bottom - shown.top;
     if (width <= 0 || height <= 0) return {};
-    const HDC screen = GetDC(nullptr);
-    const win32::UniqueDc memory(CreateCompatibleDC(screen));
-    const win32::UniqueBitmap bitmap(CreateCompatibleBitmap(screen, width, height));
+    const win32::WindowDc screen(nullptr);
+    const win32::UniqueDc memory(CreateCompatibleDC(screen.get()));
+    const win32::UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
     const HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
-    BitBlt(memory.get(), 0, 0, width, height, screen, shown.left, shown.top, SRCCOPY);
+    BitBlt(memory.get(), 0, 0, width, height, screen.get(), shown.left, shown.top, SRCCOPY);
     SelectObject(memory.get(), previous);
     BITMAPINFO format{};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
@@ -45,7 +45,6 @@ std::vector<std::uint32_t> trayPixels() {
     format.bmiHeader.biBitCount = 32;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width * height));
     GetDIBits(memory.get(), bitmap.get(), 0, height, pixels.data(), &format, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
     return pixels;
 }
 

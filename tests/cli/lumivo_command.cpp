@@ -53,7 +53,6 @@ bool startProcess(const std::wstring& exe, std::wstring commandLine, BOOL inheri
             return true;
         }
         if (GetLastError() != ERROR_INTERNAL_ERROR || attempt == kAttempts) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
 }
 

@@ -24,9 +24,9 @@ inline std::vector<std::uint32_t> pixelsOf(HICON icon, int& width) {
     format.bmiHeader.biPlanes = 1;
     format.bmiHeader.biBitCount = 32;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(bitmap.bmWidth * bitmap.bmHeight));
-    const HDC screen = GetDC(nullptr);
-    GetDIBits(screen, info.hbmColor, 0, bitmap.bmHeight, pixels.data(), &format, DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    const win32::WindowDc screen(nullptr);
+    GetDIBits(screen.get(), info.hbmColor, 0, bitmap.bmHeight, pixels.data(), &format,
+              DIB_RGB_COLORS);
     return pixels;
 }
 

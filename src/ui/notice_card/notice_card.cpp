@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/notice_placement.h"
+#include "ui/animations.h"
 #include "ui/accessibility/accessible_object.h"
 #include "ui/brand.h"
 #include "ui/font_cache.h"
@@ -31,12 +32,6 @@ constexpr TextStyle kTextStyle = Brand::mono(10, Brand::textPrimary, Brand::bold
 // A card above every window that can neither be activated nor hit: clicks reach what is below.
 constexpr DWORD kExStyle =
     WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT;
-
-// "Show animations in Windows" (Settings, Accessibility, Visual effects).
-bool animationsWanted() {
-    BOOL wanted = TRUE;
-    return !SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &wanted, 0) || wanted;
-}
 
 COLORREF colorRefOf(std::uint32_t brandColour) {
     const std::uint32_t argb = Palette::active().resolve(brandColour);
@@ -122,11 +117,10 @@ void NoticeCard::_place() {
     const int textWidth = width - scaled(2 * kPadding96 + kAccentBar96, dpi);
     RECT textRect{0, 0, textWidth, 0};
     {
-        const HDC dc = GetDC(window());
-        const SelectedObject font(dc, FontCache::shared().font(kTextStyle, dpi));
-        DrawTextW(dc, _text.c_str(), static_cast<int>(_text.size()), &textRect,
+        const win32::WindowDc dc(window());
+        const SelectedObject font(dc.get(), FontCache::shared().font(kTextStyle, dpi));
+        DrawTextW(dc.get(), _text.c_str(), static_cast<int>(_text.size()), &textRect,
                   DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
-        ReleaseDC(window(), dc);
     }
     const int height = textRect.bottom + scaled(2 * kPadding96, dpi);
     const ScreenRect placed =

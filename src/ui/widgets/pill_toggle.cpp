@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "ui/accessibility/accessible_object.h"
+#include "ui/animations.h"
 #include "ui/brand.h"
 #include "ui/painter.h"
 #include "ui/palette.h"
@@ -36,12 +37,6 @@ RECT offset(RECT r, int dx, int dy) {
 RECT inflate(RECT r, int by) { return RECT{r.left - by, r.top - by, r.right + by, r.bottom + by}; }
 
 bool isRepeat(LPARAM keyFlags) { return (keyFlags & (1 << 30)) != 0; }
-
-// "Show animations in Windows" (Settings, Accessibility, Visual effects).
-bool animationsWanted() {
-    BOOL wanted = TRUE;
-    return !::SystemParametersInfoW(SPI_GETCLIENTAREAANIMATION, 0, &wanted, 0) || wanted;
-}
 
 TextStyle labelIn(std::uint32_t color) {
     TextStyle style = kLabel;
