@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/i18n/translation.h"
 #include "core/services/json_values.h"
 
 namespace lumivo {
@@ -45,6 +46,7 @@ void forEachAddedField(Settings& s, Visit&& visit) {
     visit("keep_display_on", s.keepDisplayOn);
     visit("show_change_notice", s.showChangeNotice);
     visit("lid_close_behavior", s.lidCloseBehavior);
+    visit("language", s.language);
 }
 
 bool isKnownLockBehavior(const std::string& value) {
@@ -100,6 +102,8 @@ AppSettings AppSettings::fromJson(const ordered_json& object) {
         settings.lockBehavior = AppSettings{}.lockBehavior;
     if (!isKnownLidCloseBehavior(settings.lidCloseBehavior))
         settings.lidCloseBehavior = AppSettings{}.lidCloseBehavior;
+    if (!settings.language.empty() && !shippedLanguage(settings.language))
+        settings.language = AppSettings{}.language;
     keepRuleSettingsInRange(settings.rules);
     return settings;
 }

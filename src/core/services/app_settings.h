@@ -39,6 +39,7 @@ struct AppSettings {
     bool showChangeNotice = true;  // "show_change_notice": a hidden change of state shows a card
     // "lid_close_behavior": "windows", "end" or "keep_running_on_ac"
     std::string lidCloseBehavior = "windows";
+    std::string language;  // "language": a shipped language's code; "" follows Windows
 
     // Key by key: an absent key or null keeps the default; a number gives an integer field its
     // integer part; a text field takes a string, or any other value in its JSON text form.
