@@ -382,10 +382,9 @@ def pseudo(text):
             continue
         out.append(ACCENTED.get(text[i], text[i]))
         i += 1
-    letters = sum(1 for c in text if c.isalpha())
-    padding = "·" * max(1, (letters * 4 + 9) // 10)
     lines = "".join(out).split("\n")
-    return "\n".join(f"[{line} {padding}]" if line else line for line in lines)
+    return "\n".join(f"[{line} {'·' * max(1, -(-len(line) * 4 // 10) - 3)}]" if line else line
+                     for line in lines)
 
 
 # ---- the C++ table ----------------------------------------------------------------------
@@ -416,7 +415,7 @@ def write_table(out, template, languages):
     lines.append("}};")
     for language in languages[1:]:
         name = language["code"].replace("-", "_")
-        lines.append(f"int plural_{name}(unsigned long long n) {{ return {language['plural']}; }}")
+        lines.append(f"int plural_{name}([[maybe_unused]] unsigned long long n) {{ return {language['plural']}; }}")
         first, texts = [], []
         for msgid in ordered:
             entry = language["entries"].get(msgid)

@@ -133,6 +133,7 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
         .keepDisplayOn = false,
         .showChangeNotice = false,
         .lidCloseBehavior = "keep_running_on_ac",
+        .language = "pt-BR",
     };
     const ordered_json json = changed.toJson();
     EXPECT_EQ(json.dump(),
@@ -150,7 +151,7 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
               R"("rule_activity_network_kbps":250,"rule_activity_cpu_percent":0,)"
               R"("rule_activity_quiet_minutes":10,"rules_only_on_ac":true,)"
               R"("hidden_reminders":false,"keep_display_on":false,"show_change_notice":false,)"
-              R"("lid_close_behavior":"keep_running_on_ac"})");
+              R"("lid_close_behavior":"keep_running_on_ac","language":"pt-BR"})");
     EXPECT_EQ(AppSettings::fromJson(json), changed);
 }
 
@@ -189,6 +190,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReadableCase{R"({"lid_close_behavior": "sleep", "hidden_reminders": false})",
                      {.hiddenReminders = false}},
         ReadableCase{R"({"lid_close_behavior": 2, "lock_behavior": "end"})",
+                     {.lockBehavior = "end"}},
+        ReadableCase{R"({"language": "ja"})", {.language = "ja"}},
+        // A language the program does not ship follows Windows, as an absent key does.
+        ReadableCase{R"({"language": "xx-YY", "hidden_reminders": false})",
+                     {.hiddenReminders = false}},
+        ReadableCase{R"({"language": "../../de", "lock_behavior": "end"})",
                      {.lockBehavior = "end"}},
         // The rule keys: each one out of its range or choices, alone, takes its default.
         ReadableCase{R"({"rule_schedule_days": ["mon", "xyz"], "rule_schedule_from": "8:00",)"

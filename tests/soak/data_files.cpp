@@ -46,6 +46,7 @@ const std::vector<std::string> kSettingsKeys = {
     "keep_display_on",
     "show_change_notice",
     "lid_close_behavior",
+    "language",
 };
 const std::vector<std::string> kRecordKeys = {"started_at", "ended_at", "minutes"};
 
