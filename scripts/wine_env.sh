@@ -1,7 +1,8 @@
 # Sourced by the run and test scripts: a quiet Wine and, when there is no display, a private Xvfb.
 export WINEDEBUG="${WINEDEBUG:--all}"
-# No Mono or Gecko prompts: Lumivo needs neither.
-export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+# No Mono or Gecko prompts: Lumivo needs neither. No menu entries on the Linux desktop for the
+# shortcuts an installer writes: winemenubuilder would also outlive the installer.
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml,winemenubuilder.exe=}"
 
 # Starts Xvfb on the first free display and exports DISPLAY; sets XVFB_PID.
 start_private_xvfb() {

@@ -15,8 +15,17 @@ RUN_KEY = "HKCU\\" + release.RUN_KEY
 
 
 def wine(*command, check=True):
-    result = subprocess.run(["wine", *command], capture_output=True, text=True, check=False,
-                            timeout=120)
+    # Output goes to files, not pipes: a program that Wine starts on the way (the desktop's
+    # explorer.exe, winemenubuilder) inherits them and can outlive the command by far, and a pipe
+    # is read to its end.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        returncode = subprocess.run(["wine", *command], stdout=out, stderr=err, check=False,
+                                    timeout=120).returncode
+        out.seek(0)
+        err.seek(0)
+        result = subprocess.CompletedProcess(command, returncode,
+                                             out.read().decode(errors="replace"),
+                                             err.read().decode(errors="replace"))
     if check and result.returncode != 0:
         raise AssertionError(f"wine {' '.join(command)} ended with {result.returncode}:\n"
                              f"{result.stdout}{result.stderr}")
