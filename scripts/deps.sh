@@ -9,6 +9,9 @@ packages=(
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev
     wine wine64 xvfb xdotool x11-utils
     python3-jsonschema python3-yaml osslsigncode openssl msitools wixl
+    # Faces with Japanese, Chinese and Korean glyphs, as Windows ships its own; DejaVu Sans, which
+    # Wine's packages bring, has the Arabic ones.
+    fonts-wqy-microhei fonts-dejavu-core
 )
 
 missing=()

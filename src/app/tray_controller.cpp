@@ -31,6 +31,17 @@ void TrayController::showIcon(HWND owner, Scheduler& scheduler) {
     }
 }
 
+void TrayController::setItems(std::vector<TrayMenuItem> items) {
+    _items = std::move(items);
+    if (!_icon) return;
+    try {
+        _icon->setMenu(TrayMenu(_items));
+    } catch (const std::exception& error) {
+        // The icon keeps the menu it has.
+        OutputDebugStringA(error.what());
+    }
+}
+
 void TrayController::setImage(TrayIcon::ImageSource image) {
     _image = std::move(image);
     if (!_icon) return;

@@ -28,6 +28,8 @@ public:
     void showIcon(HWND owner, Scheduler& scheduler);
     void removeIcon();
 
+    // The menu's items, now or once the icon is there: after a change of language.
+    void setItems(std::vector<TrayMenuItem> items);
     // What the icon shows, now or once it is there.
     void setImage(TrayIcon::ImageSource image);
     void setTooltip(const std::wstring& tooltip);

@@ -183,8 +183,9 @@ void TrayIcon::_showMenu(POINT anchor) {
     // Without the owner in the foreground the menu would not close on a click elsewhere.
     SetForegroundWindow(_owner);
     const UINT alignment = GetSystemMetrics(SM_MENUDROPALIGNMENT) ? TPM_RIGHTALIGN : TPM_LEFTALIGN;
-    TrackPopupMenuEx(_menu->handle(), alignment | TPM_RIGHTBUTTON, anchor.x, anchor.y, _owner,
-                     nullptr);
+    const UINT direction = _menu->rightToLeft() ? TPM_LAYOUTRTL : 0;
+    TrackPopupMenuEx(_menu->handle(), alignment | direction | TPM_RIGHTBUTTON, anchor.x, anchor.y,
+                     _owner, nullptr);
     // Makes the task switch complete, so the next right click opens the menu again.
     PostMessageW(_owner, WM_NULL, 0, 0);
 }

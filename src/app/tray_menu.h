@@ -29,6 +29,8 @@ public:
     explicit TrayMenu(std::vector<TrayMenuItem> items);
 
     HMENU handle() const { return _menu.get(); }
+    // Made in a language written right to left: the menu opens mirrored.
+    bool rightToLeft() const { return _rightToLeft; }
     const std::vector<TrayMenuItem>& items() const { return _items; }
 
     // The key of the item behind a command id, or nullptr when the id is none of ours.
@@ -41,6 +43,7 @@ private:
 
     std::vector<TrayMenuItem> _items;
     win32::UniqueMenu _menu;
+    bool _rightToLeft;
 };
 
 }  // namespace lumivo

@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
+#include <compare>
 #include <map>
-#include <utility>
+#include <string>
 
 #include "ui/brand.h"
 #include "win32/unique_handle.h"
@@ -17,12 +18,19 @@ public:
     // The one cache of the UI thread; its fonts live until the program ends.
     static FontCache& shared();
 
-    // Consolas (or the system's fixed-pitch fallback) in style's size and weight at dpi.
+    // Consolas (or the system's fixed-pitch fallback) in style's size and weight at dpi; in a
+    // language Consolas cannot write, a face of that language's script.
     HFONT font(const TextStyle& style, UINT dpi);
     std::size_t size() const { return _fonts.size(); }
 
 private:
-    std::map<std::pair<int, int>, win32::UniqueFont> _fonts;  // (pixel height, weight)
+    struct Key {
+        int pixelHeight;
+        int weight;
+        std::wstring face;
+        auto operator<=>(const Key&) const = default;
+    };
+    std::map<Key, win32::UniqueFont> _fonts;
 };
 
 }  // namespace lumivo

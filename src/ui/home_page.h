@@ -56,6 +56,7 @@ public:
     void focusFirstControl();
     // Opens the Options dialog over the page (the footer's OPTIONS and the tray's "Options…").
     void openOptions();
+    bool optionsOpen() const;
     // Opens the history of finished sessions over the page (or brings it up to date).
     void openHistory();
 

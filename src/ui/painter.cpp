@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/i18n/translation.h"
 #include "ui/dpi.h"
 #include "ui/font_cache.h"
 #include "ui/gdiplus_object.h"
@@ -16,6 +17,10 @@ namespace {
 constexpr std::uint32_t kOpaque = 0xFF000000;
 
 std::uint32_t alphaOf(std::uint32_t argb) { return argb >> 24; }
+
+// Arabic reads right to left, whatever the window's layout; numbers and Latin names within it
+// keep their own order.
+UINT readingFlag() { return languageInUse().rightToLeft ? DT_RTLREADING : 0; }
 
 UINT alignFlag(TextAlign align) {
     switch (align) {
@@ -188,7 +193,7 @@ void Painter::text(RECT r96, std::wstring_view text, const TextStyle& style, Tex
     RECT r = scaled(r96);
     TextScope scope(_dc, style, _dpi);
     const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | alignFlag(align) |
-                       (ellipsis ? DT_END_ELLIPSIS : 0);
+                       readingFlag() | (ellipsis ? DT_END_ELLIPSIS : 0);
     ::DrawTextW(_dc, text.data(), length(text), &r, flags);
 }
 
@@ -213,7 +218,7 @@ void Painter::paragraph(RECT r96, std::wstring_view text, const TextStyle& style
         const int y = static_cast<int>(std::lround(top + baseline)) - metrics.tmAscent;
         RECT line{r.left, y, r.right, y + metrics.tmHeight};
         ::DrawTextW(_dc, lines[i].data(), length(lines[i]), &line,
-                    DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP | DT_NOCLIP);
+                    DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP | DT_NOCLIP | readingFlag());
     }
 }
 
@@ -268,6 +273,12 @@ BackBuffer::BackBuffer(HDC target, RECT area, BYTE opacity)
         return;
     }
     _previousBitmap = ::SelectObject(_memory.get(), _bitmap.get());
+    // A window laid out right to left is painted mirrored into the buffer too, and copied out
+    // as it is: copied into a mirrored target, the picture would be flipped back, glyphs and all.
+    _targetLayout = ::GetLayout(target);
+    if (_targetLayout != GDI_ERROR && (_targetLayout & LAYOUT_RTL)) {
+        ::SetLayout(_memory.get(), _targetLayout);
+    }
     if (_opacity < 255) {
         ::BitBlt(_memory.get(), 0, 0, width, height, target, area.left, area.top, SRCCOPY);
     }
@@ -281,6 +292,8 @@ BackBuffer::~BackBuffer() {
     ::SetViewportOrgEx(memory, 0, 0, nullptr);
     const int width = _area.right - _area.left;
     const int height = _area.bottom - _area.top;
+    const bool mirrored = _targetLayout != GDI_ERROR && (_targetLayout & LAYOUT_RTL);
+    if (mirrored) ::SetLayout(_target, _targetLayout | LAYOUT_BITMAPORIENTATIONPRESERVED);
     if (_opacity == 255) {
         ::BitBlt(_target, _area.left, _area.top, width, height, memory, 0, 0, SRCCOPY);
     } else {
@@ -288,6 +301,7 @@ BackBuffer::~BackBuffer() {
         ::AlphaBlend(_target, _area.left, _area.top, width, height, memory, 0, 0, width, height,
                      blend);
     }
+    if (mirrored) ::SetLayout(_target, _targetLayout);
     ::SelectObject(memory, _previousBitmap);
 }
 

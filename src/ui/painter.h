@@ -119,6 +119,7 @@ private:
     win32::UniqueDc _memory;
     win32::UniqueBitmap _bitmap;
     HGDIOBJ _previousBitmap = nullptr;
+    DWORD _targetLayout = 0;
 };
 
 }  // namespace lumivo

@@ -251,6 +251,8 @@ void HomePage::applyPolicies() { _state->applyPolicies(); }
 
 void HomePage::openOptions() { _state->openOptions(); }
 
+bool HomePage::optionsOpen() const { return _state->optionsOpen(); }
+
 void HomePage::openHistory() { _state->openHistory(); }
 
 void HomePage::showNotice(const std::wstring& body) { _state->showNotice(body); }

@@ -46,6 +46,7 @@ public:
     void focusFirstControl();
     void applyPolicies();
     void openOptions() { _options->open(); }
+    bool optionsOpen() const { return _options->isOpen(); }
     void openHistory();
     void showNotice(const std::wstring& body) { _showNotice(body); }
     void onSystemColorsChanged();
