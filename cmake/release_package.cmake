@@ -13,8 +13,8 @@
 # The ZIP holds Lumivo.exe, assets/ and lumivo-release-files.txt at its top. The list names every
 # file of the release, so that the first update of a hand-unzipped installation removes only
 # files that this release put there. Beside them, policies/ holds the Group Policy templates
-# (Lumivo.admx, en-US/Lumivo.adml) for administrators: neither listed nor ever staged by an
-# update, since they do not belong in an installation.
+# (Lumivo.admx, and <language>/Lumivo.adml for en-US and each translation) for administrators:
+# neither listed nor ever staged by an update, since they do not belong in an installation.
 
 foreach(required EXE ASSETS POLICIES OUT VERSION SITE)
     if(NOT DEFINED ${required})

@@ -8,6 +8,11 @@ defined supportedOn and an explain text), that every string and presentation the
 exists in the ADML, and that each supportedOn names, in its id and in its text alike, a version of
 Lumivo that src/core/app_version_numbers.h has reached: the templates never promise policies to a
 release that does not carry them yet.
+
+Beside en-US, every language the program speaks (po/*.po) has its ADML in the folder Windows reads
+for it: UTF-8 with an XML declaration, the en-US frame, string ids and presentations, a text of
+its own for every string, and every number, command-line option, key combination, value name and
+product name of the English text.
 """
 import argparse
 import re
@@ -22,6 +27,20 @@ REFERENCE = re.compile(r"\$\((string|presentation)\.([^)]+)\)")
 PROGRAM_VERSION = re.compile(r'#define LUMIVO_VERSION_TEXT "(\d+(?:\.\d+)*)"')
 SUPPORTED_ID = re.compile(r"SUPPORTED_Lumivo_(\d+(?:_\d+)*)")
 SUPPORTED_TEXT = re.compile(r"Lumivo (\d+(?:\.\d+)*) or later\b")
+
+SOURCE_CULTURE = "en-US"
+DECLARATION = '<?xml version="1.0" encoding="utf-8"?>'
+PO_LANGUAGE = re.compile(r'^"Language: ([A-Za-z]+(?:[_-][A-Za-z]+)?)\\n"$', re.M)
+# A .po may name a bare language; Windows looks for ADMLs only in a language-region folder.
+WINDOWS_CULTURE = {"ar": "ar-SA", "de": "de-DE", "es": "es-ES", "fr": "fr-FR", "it": "it-IT",
+                   "ja": "ja-JP", "ko": "ko-KR", "pl": "pl-PL", "ru": "ru-RU"}
+# ASCII bounds, not \b: CJK letters count as word characters and sit right beside these.
+KEPT_PATTERNS = [
+    r"(?<![0-9.])[0-9]+(?:\.[0-9]+)*(?!\.?[0-9])",  # 1.5.3, 100000: Western digits, as written
+    r"(?<![A-Za-z0-9-])--[a-z][a-z-]*",  # command-line options
+    r"(?<![A-Za-z])(?:Ctrl|Alt|Shift|Win)(?:\+\w+)+",  # key combinations
+]
+PRODUCT_NAMES = ["Lumivo", "Windows", "winget", "Intune"]
 
 
 def program_table(header):
@@ -131,6 +150,115 @@ def check_supported_versions(admx, adml, program):
             f"{name}: the templates claim Lumivo {version}, the program is {program}"
 
 
+def shipped_cultures(source):
+    """The ADML folders the program's languages need, en-US among them."""
+    cultures = {SOURCE_CULTURE}
+    for po in sorted((source / "po").glob("*.po")):
+        found = PO_LANGUAGE.search(po.read_text(encoding="utf-8"))
+        assert found, f"{po.name}: names no Language"
+        language = found.group(1).replace("_", "-")
+        culture = language if "-" in language else WINDOWS_CULTURE.get(language)
+        assert culture, f"{po.name}: no Windows language folder known for {language!r}"
+        cultures.add(culture)
+    assert len(cultures) > 1, f"no languages found in {source / 'po'}"
+    return cultures
+
+
+def check_language_folders(policies, cultures):
+    folders = {entry.name for entry in policies.iterdir() if entry.is_dir()}
+    assert folders == cultures, (f"policies/ lacks {sorted(cultures - folders)}, "
+                                 f"and has {sorted(folders - cultures)} that no po/ file speaks")
+
+
+def kept_tokens(admx):
+    """A pattern for what translations carry over unchanged."""
+    value_names = sorted({e.get("valueName") for e in admx.getroot().iter() if e.get("valueName")})
+    names = [re.escape(name) for name in PRODUCT_NAMES + value_names]
+    named = r"(?<![A-Za-z0-9])(?:" + "|".join(names) + r")(?![A-Za-z0-9])"
+    return re.compile("|".join(KEPT_PATTERNS + [named]))
+
+
+def adml_texts(root):
+    """Every translatable text of an ADML: its description and its strings, by id."""
+    texts = {"(description)": root.findtext("p:description", "", NS)}
+    for string in root.iterfind("p:resources/p:stringTable/p:string", NS):
+        texts[string.get("id")] = string.text or ""
+    return texts
+
+
+def adml_presentations(root):
+    """presentation id -> its elements as (tag, attributes), in order."""
+    return {p.get("id"): [(box.tag.split("}")[-1], box.attrib) for box in p]
+            for p in root.iterfind("p:resources/p:presentationTable/p:presentation", NS)}
+
+
+def translation_faults(path, english, tokens):
+    """What is wrong with one translated ADML, against the en-US one (an ElementTree root)."""
+    raw = path.read_bytes().removeprefix(b"\xef\xbb\xbf")
+    try:
+        text = raw.decode("utf-8")
+    except UnicodeDecodeError as failure:
+        return [f"not UTF-8 ({failure})"]
+    if not text.startswith(DECLARATION):
+        return [f"does not begin with {DECLARATION}"]
+    try:
+        root = ET.fromstring(text)
+    except ET.ParseError as failure:
+        return [f"not well-formed: {failure}"]
+    faults = []
+    if (root.tag, root.attrib) != (english.tag, english.attrib):
+        faults.append(f"root {root.tag} {root.attrib}, en-US has {english.tag} {english.attrib}")
+    if [child.tag for child in root] != [child.tag for child in english]:
+        faults.append("not the en-US frame of displayName, description and resources")
+    if root.findtext("p:displayName", None, NS) != english.findtext("p:displayName", None, NS):
+        faults.append("another displayName than en-US")
+
+    strings, english_strings = (
+        [s.get("id") for s in tree.iterfind("p:resources/p:stringTable/p:string", NS)]
+        for tree in (root, english))
+    if sorted(strings) != sorted(english_strings):
+        faults.append(f"string ids differ: lacks {sorted(set(english_strings) - set(strings))}, "
+                      f"adds {sorted(set(strings) - set(english_strings))}, "
+                      f"repeats {sorted({i for i in strings if strings.count(i) > 1})}")
+    presentations = adml_presentations(root)
+    for name, boxes in adml_presentations(english).items():
+        if presentations.get(name) != boxes:
+            faults.append(f"presentation {name}: {presentations.get(name)}, en-US has {boxes}")
+    for name in sorted(set(presentations) - set(adml_presentations(english))):
+        faults.append(f"presentation {name} is not in en-US")
+    for box in root.iterfind("p:resources/p:presentationTable/p:presentation/*", NS):
+        if not (box.text or "").strip():
+            faults.append(f"presentation element {box.get('refId')}: no label")
+
+    translated = adml_texts(root)
+    for name, source in adml_texts(english).items():
+        target = translated.get(name)
+        if target is None:
+            continue  # reported with the ids
+        if not target.strip():
+            faults.append(f"{name}: empty")
+            continue
+        lost = sorted(set(tokens.findall(source)) - set(tokens.findall(target)))
+        if lost:
+            faults.append(f"{name}: lost {lost}")
+        if target == source and re.search(r"[A-Za-z]", tokens.sub("", source)):
+            faults.append(f"{name}: still the English text")
+    return faults
+
+
+def check_translations(policies, cultures, admx):
+    english = ET.parse(policies / SOURCE_CULTURE / "Lumivo.adml").getroot()
+    tokens = kept_tokens(admx)
+    faults = []
+    for culture in sorted(cultures - {SOURCE_CULTURE}):
+        path = policies / culture / "Lumivo.adml"
+        if not path.is_file():
+            faults.append(f"{culture}: no Lumivo.adml")
+            continue
+        faults += [f"{culture}: {fault}" for fault in translation_faults(path, english, tokens)]
+    assert not faults, "translated ADMLs:\n  " + "\n  ".join(faults)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--source", required=True, type=Path)
@@ -152,7 +280,11 @@ def main():
     check_references(admx_path, adml)
     check_supported_versions(admx, adml,
                              program_version(args.source / "src" / "core" / "app_version_numbers.h"))
-    print(f"{len(offered)} policies agree with the program's table")
+    cultures = shipped_cultures(args.source)
+    check_language_folders(args.source / "policies", cultures)
+    check_translations(args.source / "policies", cultures, admx)
+    print(f"{len(offered)} policies agree with the program's table; "
+          f"{len(cultures) - 1} translations agree with {SOURCE_CULTURE}")
 
 
 if __name__ == "__main__":

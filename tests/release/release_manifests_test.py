@@ -172,10 +172,16 @@ class UnsignedRelease(unittest.TestCase):
                          self.release["latest"]["package_url"])
         with zipfile.ZipFile(self.release["zip"]) as package:
             self.assertIn("Lumivo.exe", package.namelist())
-            # The administrators' templates travel in the ZIP, outside the installation's list.
+            # The administrators' templates travel in the ZIP, outside the installation's list:
+            # the ADMX and the ADML of every language, as policies/ holds them.
             templates = ["policies/Lumivo.admx", "policies/en-US/Lumivo.adml"]
             for name in templates:
                 self.assertIn(name, package.namelist())
+            self.assertEqual(
+                sorted(name for name in package.namelist()
+                       if name.startswith("policies/") and not name.endswith("/")),
+                sorted(path.relative_to(ARGS.source).as_posix()
+                       for path in (ARGS.source / "policies").rglob("*") if path.is_file()))
             listed = package.read("lumivo-release-files.txt").decode().split()
             self.assertFalse([name for name in listed if name.startswith("policies/")])
 
