@@ -76,7 +76,9 @@ int runLumivo() {
     try {
         settings.load();
     } catch (const std::exception& error) {
-        showStartupError(L"Lumivo cannot start: its data folder is not available.", error);
+        showStartupError(lumivo::win32::widen(
+                             lumivo::tr("Lumivo cannot start: its data folder is not available.")),
+                         error);
         return 1;
     }
     // Before anything else: a lid action that a run ended without putting back goes back now.
@@ -152,7 +154,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
         return runLumivo();
     } catch (const std::exception& error) {
-        showStartupError(L"Lumivo could not start.", error);
+        showStartupError(lumivo::win32::widen(lumivo::tr("Lumivo could not start.")), error);
         return 1;
     }
 }
