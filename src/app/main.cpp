@@ -16,6 +16,7 @@
 #include "app/lumivo_app.h"
 #include "app/system_services.h"
 #include "core/http/child_http_client.h"
+#include "core/i18n/translation.h"
 #include "core/policy/managed_policies.h"
 #include "core/rules/automatic_sessions.h"
 #include "core/services/analytics_service.h"
