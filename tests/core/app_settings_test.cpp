@@ -150,7 +150,7 @@ TEST(AppSettings, ToJsonWritesEveryFieldAndReadsBackTheSame) {
               R"("rule_activity_network_kbps":250,"rule_activity_cpu_percent":0,)"
               R"("rule_activity_quiet_minutes":10,"rules_only_on_ac":true,)"
               R"("hidden_reminders":false,"keep_display_on":false,"show_change_notice":false,)"
-              R"("lid_close_behavior":"keep_running_on_ac"})");
+              R"("lid_close_behavior":"keep_running_on_ac","language":""})");
     EXPECT_EQ(AppSettings::fromJson(json), changed);
 }
 

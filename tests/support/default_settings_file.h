@@ -43,7 +43,8 @@ constexpr const char* kDefaultSettingsFile = R"({
   "hidden_reminders": true,
   "keep_display_on": true,
   "show_change_notice": true,
-  "lid_close_behavior": "windows"
+  "lid_close_behavior": "windows",
+  "language": ""
 })";
 
 }  // namespace lumivo::testing
