@@ -4,6 +4,7 @@
 
 #include "core/app_command.h"
 #include "core/app_command_payload.h"
+#include "core/i18n/translation.h"
 #include "win32/bound_window.h"
 #include "win32/window_class.h"
 
@@ -79,7 +80,8 @@ std::optional<RunningCopy> RunningCopy::find(const wchar_t* windowClass,
 CommandReply RunningCopy::send(const std::vector<std::string>& arguments,
                                std::chrono::milliseconds answerLimit) const {
     const ReplyWindow replyWindow;
-    if (!replyWindow.window()) return failure("Cannot reach the running Lumivo (no reply window).");
+    if (!replyWindow.window())
+        return failure(tr("Cannot reach the running Lumivo (no reply window)."));
 
     // The user started this process, so it may hand the foreground on: "--show" needs it.
     AllowSetForegroundWindow(_processId);
@@ -92,10 +94,11 @@ CommandReply RunningCopy::send(const std::vector<std::string>& arguments,
         SendMessageTimeoutW(_window, WM_COPYDATA, reinterpret_cast<WPARAM>(replyWindow.window()),
                             reinterpret_cast<LPARAM>(&data), SMTO_NORMAL | SMTO_ABORTIFHUNG,
                             static_cast<UINT>(answerLimit.count()), &answer) != 0;
-    if (!answered) return failure("The running Lumivo did not answer in time.");
+    if (!answered) return failure(tr("The running Lumivo did not answer in time."));
     const auto result = static_cast<LRESULT>(answer);
     if ((result & ~kExitCodeMask) != kCommandAnswered) {
-        return failure("The running Lumivo does not take commands; quit it and start this one.");
+        return failure(
+            tr("The running Lumivo does not take commands; quit it and start this one."));
     }
     return CommandReply{static_cast<int>(result & kExitCodeMask), replyWindow.text().value_or("")};
 }

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "core/app_command_payload.h"
+#include "core/i18n/translation.h"
 
 namespace lumivo {
 
@@ -12,6 +13,8 @@ namespace {
 
 // The sender waits for the reply while it waits for the answer; this only bounds a hang.
 constexpr UINT kReplyLimitMs = 5000;
+
+constexpr std::string_view kUnreadable = translatable("Lumivo could not read the command.\n");
 
 bool isReplyWindow(HWND window) {
     wchar_t className[64] = {};
@@ -34,7 +37,7 @@ CommandReply replyTo(const COPYDATASTRUCT& data,
                      const std::function<CommandReply(const AppCommand&)>& run) {
     const std::string_view payload(static_cast<const char*>(data.lpData), data.cbData);
     const auto arguments = decodeCommandArguments(payload);
-    if (!arguments) return {app_exit::kError, "Lumivo could not read the command.\n"};
+    if (!arguments) return {app_exit::kError, tr(kUnreadable)};
     const auto parsed = parseAppCommand(*arguments);
     if (const auto* error = std::get_if<AppCommandError>(&parsed)) {
         return {app_exit::kError, appCommandErrorText(*error)};
@@ -43,7 +46,8 @@ CommandReply replyTo(const COPYDATASTRUCT& data,
         return run(std::get<AppCommand>(parsed));
     } catch (const std::exception& error) {
         // The sender is told; the program goes on as after any failed action.
-        return {app_exit::kError, std::string("Lumivo could not do that: ") + error.what() + "\n"};
+        return {app_exit::kError,
+                fill(tr("Lumivo could not do that: {error}\n"), {{"error", error.what()}})};
     }
 }
 
@@ -55,7 +59,7 @@ LRESULT answerCommandMessage(HWND self, WPARAM wp, LPARAM lp,
     const HWND replyWindow = reinterpret_cast<HWND>(wp);
     if (!data || data->dwData != kCommandMagic || !isReplyWindow(replyWindow)) return FALSE;
     if (data->cbData > kMaxCommandPayloadBytes || (data->cbData > 0 && !data->lpData)) {
-        sendReply(self, replyWindow, "Lumivo could not read the command.\n");
+        sendReply(self, replyWindow, tr(kUnreadable));
         return kCommandAnswered | app_exit::kError;
     }
     const CommandReply reply = replyTo(*data, run);

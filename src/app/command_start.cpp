@@ -22,7 +22,7 @@ constexpr auto kWindowWait = 20s;
 constexpr auto kAnswerLimit = 15s;
 constexpr auto kQuitLimit = 15s;
 
-constexpr char kNotRunning[] = "Lumivo is not running.\n";
+constexpr std::string_view kNotRunning = translatable("Lumivo is not running.\n");
 
 }  // namespace
 
@@ -74,13 +74,13 @@ std::optional<int> CommandStart::finishWithoutRunning() {
 
 int CommandStart::_finishNotRunning() {
     if (const auto refused = _refusedByPolicy()) return *refused;
-    _console.printOut(kNotRunning);
+    _console.printOut(tr(kNotRunning));
     return _command.kind == AppCommandKind::status ? app_exit::kNotRunning : app_exit::kDone;
 }
 
 std::optional<int> CommandStart::_refusedByPolicy() {
     if (commandAllowedByPolicy(_command, _policies.effective())) return std::nullopt;
-    _console.printError(kCommandLineDisabledText);
+    _console.printError(tr(kCommandLineDisabledText));
     return app_exit::kError;
 }
 
@@ -92,7 +92,7 @@ int CommandStart::_handOnToRunningCopy() {
     }
     const auto copy = RunningCopy::find(LumivoApp::kWindowClassName, kWindowWait);
     if (!copy) {
-        _console.printError("Lumivo is starting or ending and cannot take the command.\n");
+        _console.printError(tr("Lumivo is starting or ending and cannot take the command.\n"));
         return app_exit::kError;
     }
     const CommandReply reply = copy->send(_arguments, kAnswerLimit);
@@ -103,7 +103,7 @@ int CommandStart::_handOnToRunningCopy() {
     }
     if (_command.kind == AppCommandKind::quit && reply.exitCode == app_exit::kDone &&
         !copy->waitForEnd(kQuitLimit)) {
-        _console.printError("Lumivo was told to quit but is still running.\n");
+        _console.printError(tr("Lumivo was told to quit but is still running.\n"));
         return app_exit::kError;
     }
     return reply.exitCode;

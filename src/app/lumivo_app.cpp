@@ -6,8 +6,8 @@
 #include <string>
 #include <utility>
 
-#include "app/config.h"
 #include "app/change_notices.h"
+#include "app/config.h"
 #include "app/hidden_reminders.h"
 #include "app/hotkey.h"
 #include "app/resource.h"
@@ -15,6 +15,7 @@
 #include "app/system_events.h"
 #include "app/system_process_watches.h"
 #include "app/tray_status.h"
+#include "core/i18n/translation.h"
 #include "core/policy/managed_policies.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
@@ -101,7 +102,8 @@ LumivoApp::~LumivoApp() {
 }
 
 void LumivoApp::_createWindow() {
-    if (!createBoundWindow(_windowClass, {.title = AppConfig::windowTitle, .style = kWindowStyle})) {
+    if (!createBoundWindow(_windowClass,
+                           {.title = AppConfig::windowTitle, .style = kWindowStyle})) {
         throwLastError("Cannot create the window");
     }
     const HWND hwnd = window();
@@ -141,8 +143,8 @@ void LumivoApp::_listenToSystemEvents() {
 void LumivoApp::keepLidActionWith(LidActionHold& hold) {
     _systemListening.push_back(
         _systemEvents->sessionOrPowerChanged.connect([&hold] { hold.update(); }));
-    _systemListening.push_back(hold.notice.connect(
-        [this](const std::string& text) { showNotice(win32::widen(text)); }));
+    _systemListening.push_back(
+        hold.notice.connect([this](const std::string& text) { showNotice(win32::widen(text)); }));
 }
 
 void LumivoApp::showNotice(const std::wstring& text) {
@@ -248,24 +250,25 @@ void LumivoApp::_afterFirstFrame() {
 
 std::vector<TrayMenuItem> LumivoApp::_trayMenu() {
     std::vector<TrayMenuItem> items{
-        {"show", L"Show", [this] { _showAndFocus(); }},
-        {"toggle", L"Toggle lumivo", [this] { _sessions.toggle(_settings.settings.timedMinutes); }},
+        {"show", win32::widen(tr("Show")), [this] { _showAndFocus(); }},
+        {"toggle", win32::widen(tr("Toggle lumivo")),
+         [this] { _sessions.toggle(_settings.settings.timedMinutes); }},
         TrayMenuItem::separator(),
-        {"on30", L"Turn on 30 min", [this] { _sessions.turnOn(30); }},
-        {"on60", L"Turn on 1 hour", [this] { _sessions.turnOn(60); }},
-        {"onUntil", L"Turn on until off", [this] { _sessions.turnOn(0); }},
+        {"on30", win32::widen(tr("Turn on 30 min")), [this] { _sessions.turnOn(30); }},
+        {"on60", win32::widen(tr("Turn on 1 hour")), [this] { _sessions.turnOn(60); }},
+        {"onUntil", win32::widen(tr("Turn on until off")), [this] { _sessions.turnOn(0); }},
         TrayMenuItem::separator(),
-        {"options", L"Options\u2026",
+        {"options", win32::widen(tr("Options…")),
          [this] {
              _showAndFocus();
              if (_page) _page->openOptions();
          }},
-        {"history", L"History",
+        {"history", win32::widen(tr("History")),
          [this] {
              _showAndFocus();
              if (_page) _page->openHistory();
          }},
-        {"quit", L"Quit", [this] { _quit(); }},
+        {"quit", win32::widen(tr("Quit")), [this] { _quit(); }},
     };
     // The menu shows what the user chose; a notice would only repeat it.
     for (TrayMenuItem& item : items) {
@@ -285,7 +288,10 @@ void LumivoApp::_syncHotkey() {
     // Lumivo runs on without the hotkey; the user hears it once, not at every retry.
     if (result != HotkeyRegistration::takenByAnotherProgram || _hotkeyTakenNoticeShown) return;
     _hotkeyTakenNoticeShown = true;
-    if (_page) _page->showNotice(L"Ctrl+Shift+A is used by another program, so the hotkey is off.");
+    if (_page) {
+        _page->showNotice(
+            win32::widen(tr("Ctrl+Shift+A is used by another program, so the hotkey is off.")));
+    }
 }
 
 void LumivoApp::_quit() {
@@ -317,9 +323,9 @@ void LumivoApp::_rebuildPage() {
 void LumivoApp::_onTaskbarLookChanged(UINT message, WPARAM wp, LPARAM lp) {
     if (!_trayStatus) return;
     const auto* area = reinterpret_cast<const wchar_t*>(lp);
-    const bool themeChanged = message == WM_SETTINGCHANGE && area &&
-                              CompareStringOrdinal(area, -1, L"ImmersiveColorSet", -1, TRUE) ==
-                                  CSTR_EQUAL;
+    const bool themeChanged =
+        message == WM_SETTINGCHANGE && area &&
+        CompareStringOrdinal(area, -1, L"ImmersiveColorSet", -1, TRUE) == CSTR_EQUAL;
     if (message == WM_SYSCOLORCHANGE || wp == SPI_SETHIGHCONTRAST || themeChanged) {
         _trayStatus->redraw();
     }

@@ -16,6 +16,7 @@
 #include "app/lumivo_app.h"
 #include "app/system_services.h"
 #include "core/http/child_http_client.h"
+#include "core/i18n/translation.h"
 #include "core/policy/managed_policies.h"
 #include "core/rules/automatic_sessions.h"
 #include "core/services/analytics_service.h"
@@ -76,7 +77,9 @@ int runLumivo() {
     try {
         settings.load();
     } catch (const std::exception& error) {
-        showStartupError(L"Lumivo cannot start: its data folder is not available.", error);
+        showStartupError(lumivo::win32::widen(
+                             lumivo::tr("Lumivo cannot start: its data folder is not available.")),
+                         error);
         return 1;
     }
     // Before anything else: a lid action that a run ended without putting back goes back now.
@@ -152,7 +155,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     try {
         return runLumivo();
     } catch (const std::exception& error) {
-        showStartupError(L"Lumivo could not start.", error);
+        showStartupError(lumivo::win32::widen(lumivo::tr("Lumivo could not start.")), error);
         return 1;
     }
 }

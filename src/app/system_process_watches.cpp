@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/process_end_watch.h"
+#include "core/i18n/translation.h"
 
 namespace lumivo {
 
@@ -13,7 +14,7 @@ void SystemProcessWatches::adopt(std::uint32_t processId, win32::UniqueHandle pr
 
 std::variant<std::unique_ptr<SessionAttachment>, std::string> SystemProcessWatches::watch(
     std::uint32_t processId, std::function<void()> onEnded) {
-    if (!_dispatcher) return std::string("Lumivo cannot watch processes here.");
+    if (!_dispatcher) return tr("Lumivo cannot watch processes here.");
     // The adopted process serves the next watch alone: held any longer it would keep a process
     // object alive that nothing watches.
     win32::UniqueHandle adopted = std::move(_adopted);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/i18n/translation.h"
 #include "core/utf8_text.h"
 
 namespace lumivo {
@@ -66,14 +67,16 @@ std::optional<std::uint64_t> digitsValue(std::string_view text) {
 
 std::variant<AppCommand, AppCommandError> withMinutes(std::string_view value) {
     if (!allDigits(value)) {
-        return AppCommandError{"--on takes a number of minutes, not " + quoted(value) + "."};
+        return AppCommandError{
+            fill(tr("--on takes a number of minutes, not {value}."), {{"value", quoted(value)}})};
     }
     const auto minutes = digitsValue(value);  // none: beyond 64 bits, so out of range too
     if (!minutes || *minutes < static_cast<std::uint64_t>(kMinCommandMinutes) ||
         *minutes > static_cast<std::uint64_t>(kMaxCommandMinutes)) {
-        return AppCommandError{"--on takes " + std::to_string(kMinCommandMinutes) + " to " +
-                               std::to_string(kMaxCommandMinutes) + " minutes, not " +
-                               quoted(value) + "."};
+        return AppCommandError{fill(tr("--on takes {min} to {max} minutes, not {value}."),
+                                    {{"min", std::to_string(kMinCommandMinutes)},
+                                     {"max", std::to_string(kMaxCommandMinutes)},
+                                     {"value", quoted(value)}})};
     }
     return AppCommand{.kind = AppCommandKind::on, .minutes = static_cast<std::int64_t>(*minutes)};
 }
@@ -86,8 +89,9 @@ std::variant<AppCommand, AppCommandError> withTime(std::string_view value) {
     const auto hour = shaped ? digitsValue(value.substr(0, colon)) : std::nullopt;
     const auto minute = shaped ? digitsValue(value.substr(colon + 1)) : std::nullopt;
     if (!hour || !minute || *hour > 23 || *minute > 59) {
-        return AppCommandError{"--until takes a time of day as HH:MM (00:00 to 23:59), not " +
-                               quoted(value) + "."};
+        return AppCommandError{
+            fill(tr("--until takes a time of day as HH:MM (00:00 to 23:59), not {value}."),
+                 {{"value", quoted(value)}})};
     }
     return AppCommand{.kind = AppCommandKind::until,
                       .hour = static_cast<int>(*hour),
@@ -97,7 +101,8 @@ std::variant<AppCommand, AppCommandError> withTime(std::string_view value) {
 std::variant<AppCommand, AppCommandError> withProcessId(std::string_view value) {
     const auto id = digitsValue(value);
     if (!id || *id == 0 || *id > UINT32_MAX) {
-        return AppCommandError{"--while-pid takes a process id, not " + quoted(value) + "."};
+        return AppCommandError{
+            fill(tr("--while-pid takes a process id, not {value}."), {{"value", quoted(value)}})};
     }
     return AppCommand{.kind = AppCommandKind::whilePid,
                       .processId = static_cast<std::uint32_t>(*id)};
@@ -108,9 +113,9 @@ std::variant<AppCommand, AppCommandError> withValue(const OptionSpec& option, bo
                                                     std::string_view value) {
     if (!given) {
         if (option.value == ValueRule::required) {
-            const char* what =
-                option.kind == AppCommandKind::until ? "a time (HH:MM)" : "a process id";
-            return AppCommandError{std::string(option.name) + " needs " + what + "."};
+            return AppCommandError{option.kind == AppCommandKind::until
+                                       ? tr("--until needs a time (HH:MM).")
+                                       : tr("--while-pid needs a process id.")};
         }
         return AppCommand{.kind = option.kind};
     }
@@ -122,7 +127,7 @@ std::variant<AppCommand, AppCommandError> withValue(const OptionSpec& option, bo
         case AppCommandKind::whilePid:
             return withProcessId(value);
         default:
-            return AppCommandError{std::string(option.name) + " takes no value."};
+            return AppCommandError{fill(tr("{option} takes no value."), {{"option", option.name}})};
     }
 }
 
@@ -145,8 +150,10 @@ std::variant<AppCommand, AppCommandError> parseAppCommand(
     const OptionSpec* option = findOption(first.substr(0, equals));
     if (!option) {
         const bool looksLikeOption = first.starts_with('-') || first.starts_with('/');
-        return AppCommandError{(looksLikeOption ? "Unknown option " : "Unknown command ") +
-                               quoted(first) + "."};
+        const std::string named = quoted(first);
+        return AppCommandError{looksLikeOption
+                                   ? fill(tr("Unknown option {option}."), {{"option", named}})
+                                   : fill(tr("Unknown command {command}."), {{"command", named}})};
     }
 
     bool given = false;
@@ -157,7 +164,7 @@ std::variant<AppCommand, AppCommandError> parseAppCommand(
         // "--off=" gives a value it cannot take; "--until=" gives none.
         given = !value.empty() || option->value == ValueRule::none;
         if (!given && option->value == ValueRule::optional) {
-            return AppCommandError{"--on= needs a number of minutes."};
+            return AppCommandError{tr("--on= needs a number of minutes.")};
         }
     } else if (option->value != ValueRule::none && arguments.size() > 1) {
         given = true;
@@ -165,27 +172,30 @@ std::variant<AppCommand, AppCommandError> parseAppCommand(
         used = 2;
     }
     if (arguments.size() > used) {
-        return AppCommandError{"Unexpected argument " + quoted(arguments[used]) +
-                               ": give one command at a time."};
+        return AppCommandError{
+            fill(tr("Unexpected argument {argument}: give one command at a time."),
+                 {{"argument", quoted(arguments[used])}})};
     }
     return withValue(*option, given, value);
 }
 
 std::string appCommandUsage() {
-    return "Usage: Lumivo.exe [command]\n"
-           "  (none)           start Lumivo, or show the copy that runs\n"
-           "  --on             keep the PC awake until turned off\n"
-           "  --on MINUTES     keep it awake for MINUTES (1 to 100000)\n"
-           "  --until HH:MM    keep it awake until the next HH:MM (24-hour, local time)\n"
-           "  --while-pid PID  keep it awake while process PID runs\n"
-           "  --off            turn keeping awake off\n"
-           "  --toggle         turn it off when on, else on with the saved auto-off\n"
-           "  --status         print the status line\n"
-           "  --show           show the window\n"
-           "  --quit           quit Lumivo\n"
-           "  --tray           start (or stay) hidden in the notification area\n"
-           "  --help, /?       print this help\n"
-           "Exit codes: 0 done (--status: on), 1 off, 2 error, 3 Lumivo is not running.\n";
+    // One text, so that a translation can keep its columns aligned; the switches stay as they are.
+    return tr(
+        "Usage: Lumivo.exe [command]\n"
+        "  (none)           start Lumivo, or show the copy that runs\n"
+        "  --on             keep the PC awake until turned off\n"
+        "  --on MINUTES     keep it awake for MINUTES (1 to 100000)\n"
+        "  --until HH:MM    keep it awake until the next HH:MM (24-hour, local time)\n"
+        "  --while-pid PID  keep it awake while process PID runs\n"
+        "  --off            turn keeping awake off\n"
+        "  --toggle         turn it off when on, else on with the saved auto-off\n"
+        "  --status         print the status line\n"
+        "  --show           show the window\n"
+        "  --quit           quit Lumivo\n"
+        "  --tray           start (or stay) hidden in the notification area\n"
+        "  --help, /?       print this help\n"
+        "Exit codes: 0 done (--status: on), 1 off, 2 error, 3 Lumivo is not running.\n");
 }
 
 std::string appCommandErrorText(const AppCommandError& error) {

@@ -1,5 +1,7 @@
 #include "power_info.h"
 
+#include "core/i18n/translation.h"
+
 namespace lumivo {
 
 namespace {
@@ -16,18 +18,20 @@ PowerInfo powerInfoFromStatus(std::uint8_t acLineStatus, std::uint8_t batteryFla
     const bool charging = (batteryFlag & kChargingFlag) != 0;
 
     if (!info.percent) {
-        info.label = info.onAc ? "Desktop / no battery" : "Battery: n/a";
+        info.label = info.onAc ? tr("Desktop / no battery") : tr("Battery: n/a");
         return info;
     }
-    info.label = (info.onAc ? "AC " : "Battery ") + std::to_string(*info.percent) + "%";
-    if (charging && !info.onAc) {
-        info.label += " - charging";
-    } else if (info.onAc) {
-        info.label += " - plugged in";
+    const std::string percent = std::to_string(*info.percent);
+    if (info.onAc) {
+        info.label = fill(tr("AC {percent}% - plugged in"), {{"percent", percent}});
+    } else if (charging) {
+        info.label = fill(tr("Battery {percent}% - charging"), {{"percent", percent}});
+    } else {
+        info.label = fill(tr("Battery {percent}%"), {{"percent", percent}});
     }
     return info;
 }
 
-PowerInfo unknownPowerInfo() { return PowerInfo{std::nullopt, true, "Power: unknown"}; }
+PowerInfo unknownPowerInfo() { return PowerInfo{std::nullopt, true, tr("Power: unknown")}; }
 
 }  // namespace lumivo

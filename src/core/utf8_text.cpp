@@ -1,5 +1,6 @@
 #include "core/utf8_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace lumivo {
@@ -82,6 +83,24 @@ std::string printableExcerpt(std::string_view text, std::size_t maxCharacters) {
         }
     }
     return shown;
+}
+
+std::wstring wideText(std::string_view utf8) {
+    constexpr std::uint32_t kReplacement = 0xFFFD;
+    std::wstring wide;
+    wide.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const std::size_t length = utf8SequenceLength(utf8, at);
+        const std::uint32_t codePoint = length == 0 ? kReplacement : codePointAt(utf8, at, length);
+        at += std::max<std::size_t>(length, 1);
+        if (sizeof(wchar_t) == 2 && codePoint > 0xFFFF) {
+            wide.push_back(static_cast<wchar_t>(0xD800 + ((codePoint - 0x10000) >> 10)));
+            wide.push_back(static_cast<wchar_t>(0xDC00 + ((codePoint - 0x10000) & 0x3FF)));
+        } else {
+            wide.push_back(static_cast<wchar_t>(codePoint));
+        }
+    }
+    return wide;
 }
 
 }  // namespace lumivo

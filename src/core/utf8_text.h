@@ -21,4 +21,7 @@ bool isPrintableText(std::string_view text);
 // there with "..." appended.
 std::string printableExcerpt(std::string_view text, std::size_t maxCharacters);
 
+// UTF-8 as the platform's wide text (UTF-16 on Windows); a malformed byte becomes U+FFFD.
+std::wstring wideText(std::string_view utf8);
+
 }  // namespace lumivo

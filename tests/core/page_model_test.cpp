@@ -52,9 +52,9 @@ TEST(PageModel, ThePowerLineSaysWhenTheDisplayMaySleep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.powerLine);
-        const PageModel model = pageModelOf({"OFF", "AC 100% - plugged in", ""},
-                                            {.keepDisplayOn = c.setting},
-                                            machinePolicies(c.policies));
+        const PageModel model =
+            pageModelOf({"OFF", "AC 100% - plugged in", ""}, {.keepDisplayOn = c.setting},
+                        machinePolicies(c.policies));
         EXPECT_EQ(model.powerLine, c.powerLine);
     }
 }
@@ -67,10 +67,15 @@ TEST(PageModel, PoliciesLockNarrowAndBoundTheirControls) {
         ManagedControl nudge, autoOff, startWithWindows;
         bool startWithWindowsValue;
     };
-    const std::string managed = kManagedNoteText;
+    const std::string managed(kManagedNoteText);
     const std::vector<Case> cases = {
         {"no policy", {}, true, {}, {}, {}, true},
-        {"cursor nudge off", {{"DisableCursorNudge", dword(1)}}, false, {true, managed}, {}, {},
+        {"cursor nudge off",
+         {{"DisableCursorNudge", dword(1)}},
+         false,
+         {true, managed},
+         {},
+         {},
          false},
         {"nudge range narrowed",
          {{"AllowedNudgeIntervalMin", dword(30)}, {"AllowedNudgeIntervalMax", dword(60)}},
@@ -79,12 +84,27 @@ TEST(PageModel, PoliciesLockNarrowAndBoundTheirControls) {
          {},
          {},
          false},
-        {"session limit", {{"MaxSessionMinutes", dword(120)}}, false, {},
-         {false, managed + ": at most 120 min"}, {}, false},
-        {"start with Windows forced on", {{"StartWithWindows", dword(1)}}, false, {}, {},
-         {true, managed}, true},
-        {"start with Windows forced off", {{"StartWithWindows", dword(0)}}, true, {}, {},
-         {true, managed}, false},
+        {"session limit",
+         {{"MaxSessionMinutes", dword(120)}},
+         false,
+         {},
+         {false, managed + ": at most 120 min"},
+         {},
+         false},
+        {"start with Windows forced on",
+         {{"StartWithWindows", dword(1)}},
+         false,
+         {},
+         {},
+         {true, managed},
+         true},
+        {"start with Windows forced off",
+         {{"StartWithWindows", dword(0)}},
+         true,
+         {},
+         {},
+         {true, managed},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

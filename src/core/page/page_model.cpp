@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "core/session/status_display.h"
+
 namespace lumivo {
 
 namespace {
@@ -12,17 +14,17 @@ std::string upperCase(std::string text) {
 }
 
 ManagedControl nudgeControl(const EffectivePolicies& policies) {
-    if (policies.cursorNudgeDisabled()) return {true, kManagedNoteText};
+    if (policies.cursorNudgeDisabled()) return {true, tr(kManagedNoteText)};
     if (!policies.nudgeIntervalNarrowed()) return {};
     const NudgeIntervalRange range = policies.nudgeIntervalRange();
-    return {false, std::string(kManagedNoteText) + ": " + std::to_string(range.min) + "-" +
-                       std::to_string(range.max) + " s"};
+    return {false, fill(tr("Managed by your organization: {min}-{max} s"),
+                        {{"min", std::to_string(range.min)}, {"max", std::to_string(range.max)}})};
 }
 
 ManagedControl autoOffControl(const EffectivePolicies& policies) {
     if (!policies.maxSessionMinutes) return {};
-    return {false, std::string(kManagedNoteText) + ": at most " +
-                       std::to_string(*policies.maxSessionMinutes) + " min"};
+    return {false, fill(tr("Managed by your organization: at most {minutes} min"),
+                        {{"minutes", std::to_string(*policies.maxSessionMinutes)}})};
 }
 
 }  // namespace
@@ -30,18 +32,18 @@ ManagedControl autoOffControl(const EffectivePolicies& policies) {
 PageModel pageModelOf(const PageInputs& inputs, const AppSettings& settings,
                       const EffectivePolicies& policies) {
     PageModel model;
-    model.status = inputs.status;
+    model.status = statusDisplayText(inputs.status);
     model.on = inputs.status.rfind("ON", 0) == 0;
     model.powerLine = upperCase(inputs.powerLine);
     // Beside the power source, where the user looks for what keeps the PC going.
     if (!policies.keepDisplayOn.value_or(settings.keepDisplayOn)) {
-        model.powerLine += " - DISPLAY MAY SLEEP";
+        model.powerLine = fill(tr("{power} - DISPLAY MAY SLEEP"), {{"power", model.powerLine}});
     }
     model.taskLine = inputs.taskLine;
     model.nudge = nudgeControl(policies);
     model.autoOff = autoOffControl(policies);
     const std::optional<bool> forced = policies.startWithWindows;
-    model.startWithWindows = forced ? ManagedControl{true, kManagedNoteText} : ManagedControl{};
+    model.startWithWindows = forced ? ManagedControl{true, tr(kManagedNoteText)} : ManagedControl{};
     model.startWithWindowsValue = forced.value_or(settings.startWithWindows);
     model.batteryAutoOff = settings.batteryAutoOffEnabled;
     model.batteryPercentEnabled = settings.batteryAutoOffEnabled;
@@ -50,7 +52,7 @@ PageModel pageModelOf(const PageInputs& inputs, const AppSettings& settings,
     model.soundFile = settings.customSoundPath;
     model.clearSoundEnabled = soundFile;
     model.testSoundEnabled = settings.soundEnabled || soundFile;
-    model.testSoundLabel = inputs.soundPlaying ? "STOP" : "TEST";
+    model.testSoundLabel = inputs.soundPlaying ? tr("STOP") : tr("TEST");
     model.updateOffered = inputs.updateAvailable && !policies.updatesDisabled();
     return model;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/i18n/translation.h"
+
 namespace lumivo {
 
 namespace {
@@ -80,9 +82,9 @@ void noteProgram(const RuleSettings& settings, const RuleSample& sample, RuleMem
 std::optional<std::string> busyWith(const RuleSettings& settings, const ActivityRates& rates) {
     if (settings.networkKilobytesPerSecond > 0 &&
         rates.networkKilobytesPerSecond > static_cast<double>(settings.networkKilobytesPerSecond))
-        return "network busy";
+        return tr("network busy");
     if (settings.cpuPercent > 0 && rates.cpuPercent > static_cast<double>(settings.cpuPercent))
-        return "CPU busy";
+        return tr("CPU busy");
     return std::nullopt;
 }
 
@@ -135,10 +137,12 @@ Holding holdingRules(const RuleSettings& settings, const RuleSample& sample,
         holding.origins.push_back(std::move(origin));
     };
     if (settings.scheduleEnabled && scheduleHolds(settings, sample.local)) {
-        add({SessionSource::schedule, "schedule until " + settings.scheduleTo, " - schedule"});
+        add({SessionSource::schedule,
+             fill(tr("schedule until {time}"), {{"time", settings.scheduleTo}}), " - schedule"});
     }
     if (!memory.program.empty()) {
-        add({SessionSource::app, "while " + memory.program + " runs", " - " + memory.program});
+        add({SessionSource::app, fill(tr("while {program} runs"), {{"program", memory.program}}),
+             " - " + memory.program});
     }
     if (activityHolds(settings, sample, memory)) {
         add({SessionSource::activity, memory.busyReason, " - activity"});

@@ -2,11 +2,11 @@
 
 #include <ctime>
 
+#include "core/i18n/translation.h"
+
 namespace lumivo {
 
 namespace {
-
-constexpr const char* kPrefix = "Lumivo: ";
 
 // `at` in local time as `format` spells it; none when the platform cannot express it.
 std::optional<std::string> localText(TimePoint at, const char* format) {
@@ -26,15 +26,15 @@ std::optional<std::string> localText(TimePoint at, const char* format) {
 
 std::string powerRequestReason(const SessionOrigin& origin, std::optional<TimePoint> endsAt,
                                TimePoint now) {
-    if (!origin.reason.empty()) return kPrefix + origin.reason;
+    if (!origin.reason.empty()) return fill(tr("Lumivo: {reason}"), {{"reason", origin.reason}});
     if (endsAt) {
         // A bare time of day would name the wrong day for a session of days.
         const bool today = *endsAt - now < std::chrono::hours(24);
         if (const auto at = localText(*endsAt, today ? "%H:%M" : "%Y-%m-%d %H:%M")) {
-            return kPrefix + ("until " + *at);
+            return fill(tr("Lumivo: until {time}"), {{"time", *at}});
         }
     }
-    return std::string(kPrefix) + "until turned off";
+    return tr("Lumivo: until turned off");
 }
 
 }  // namespace lumivo

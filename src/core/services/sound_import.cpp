@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/i18n/translation.h"
 #include "core/output_file.h"
 #include "core/path_text.h"
 #include "core/services/settings_service.h"
@@ -31,7 +32,7 @@ std::string lowerAscii(std::string text) {
 }  // namespace
 
 FileTypeFilter pickerFilter() {
-    return FileTypeFilter{"Audio", {"mp3", "wav", "m4a", "aac", "ogg", "flac", "wma"}};
+    return FileTypeFilter{tr("Audio"), {"mp3", "wav", "m4a", "aac", "ogg", "flac", "wma"}};
 }
 
 std::string copyFileName(const std::filesystem::path& source) {

@@ -6,6 +6,7 @@
 
 #include "core/app_version.h"
 #include "core/atomic_file.h"
+#include "core/i18n/translation.h"
 #include "core/output_file.h"
 #include "core/platform/temp_folder.h"
 #include "core/services/installer_script.h"
@@ -24,8 +25,9 @@ constexpr double kDownloaded = 0.65;
 constexpr double kVerified = 0.75;
 constexpr double kStaged = 1.0;
 
-const char* const kIntegrityMessage = "Update package failed integrity check.";
-const char* const kFailedMessage = "Update download failed.";
+constexpr std::string_view kIntegrityMessage =
+    translatable("Update package failed integrity check.");
+constexpr std::string_view kFailedMessage = translatable("Update download failed.");
 
 std::string lowercaseAscii(std::string_view text) {
     std::string lower(text);
@@ -120,7 +122,8 @@ void UpdateApplier::_startDownload(const std::string& packageUrl) {
 void UpdateApplier::onResponse(const HttpResponseHead& head) {
     _attempt->timer.reset();  // the body has no time limit
     if (head.status != 200) {
-        _finish({false, "Download failed (" + std::to_string(head.status) + ")."});
+        _finish({false, fill(tr("Download failed ({status})."),
+                             {{"status", std::to_string(head.status)}})});
         return;
     }
     try {
@@ -163,7 +166,7 @@ void UpdateApplier::onFailure(std::exception_ptr error) { _fail(error); }
 std::optional<UpdateApplyResult> UpdateApplier::_verifyPackage() {
     _attempt->packageBytes = readFile(_packageFile());
     if (!digestMatches(_attempt->packageBytes, _attempt->expectedSha256, _sha256)) {
-        return UpdateApplyResult{false, kIntegrityMessage};
+        return UpdateApplyResult{false, tr(kIntegrityMessage)};
     }
     _report(kVerified);
     _runLater(&UpdateApplier::_unpackPackage);
@@ -211,7 +214,7 @@ void UpdateApplier::_finish(UpdateApplyResult result, std::exception_ptr error) 
     if (done) done(std::move(result));
 }
 
-void UpdateApplier::_fail(std::exception_ptr error) { _finish({false, kFailedMessage}, error); }
+void UpdateApplier::_fail(std::exception_ptr error) { _finish({false, tr(kFailedMessage)}, error); }
 
 void UpdateApplier::applyAndRestart() {
     if (!_workDir) _workDir = defaultWorkDir();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/i18n/translation.h"
 #include "core/output_file.h"
 #include "core/services/release_files.h"
 #include "core/services/update_applier.h"
@@ -49,7 +50,7 @@ UpdateApplyResult UpdateApplier::_stage(const ZipArchive& archive) const {
     const auto& entries = archive.entries();
     if (std::none_of(entries.begin(), entries.end(),
                      [](const ZipEntry& e) { return !e.isFolder(); })) {
-        return {false, "Update package is empty."};
+        return {false, tr("Update package is empty.")};
     }
     const std::optional<std::string> root = _singleRootPrefix(archive);
     const std::filesystem::path staging = _stagingDir();
@@ -62,11 +63,10 @@ UpdateApplyResult UpdateApplier::_stage(const ZipArchive& archive) const {
         writeWholeFile(file, archive.contents(entry));
     }
     if (std::filesystem::is_regular_file(staging / "Lumivo.exe")) {
-        return {true, "Update ready to install."};
+        return {true, tr("Update ready to install.")};
     }
-    return {
-        false,
-        "Update package missing Lumivo.exe. Zip should contain Release folder contents at root."};
+    return {false, tr("Update package missing Lumivo.exe. Zip should contain Release folder "
+                      "contents at root.")};
 }
 
 // The one top folder that holds every file entry, or none. A single file at the top counts as

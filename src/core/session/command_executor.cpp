@@ -1,6 +1,7 @@
 #include "core/session/command_executor.h"
 
 #include "core/date_time.h"
+#include "core/i18n/translation.h"
 #include "core/policy/command_line_policy.h"
 #include "core/policy/managed_policies.h"
 #include "core/services/settings_service.h"
@@ -18,7 +19,7 @@ CommandReply refused(const std::string& why) { return {app_exit::kError, why + "
 
 CommandReply CommandExecutor::run(const AppCommand& command) {
     if (!commandAllowedByPolicy(command, _s.policies.effective())) {
-        return {app_exit::kError, kCommandLineDisabledText};
+        return {app_exit::kError, tr(kCommandLineDisabledText)};
     }
     switch (command.kind) {
         case AppCommandKind::start:
@@ -50,12 +51,12 @@ CommandReply CommandExecutor::run(const AppCommand& command) {
         case AppCommandKind::help:
             return {app_exit::kDone, appCommandUsage()};
     }
-    return refused("Lumivo does not know that command.");
+    return refused(tr("Lumivo does not know that command."));
 }
 
 CommandReply CommandExecutor::_turnOnUntil(int hour, int minute) {
     const auto deadline = nextLocalTimeOfDay(_s.clock.now(), hour, minute);
-    if (!deadline) return refused("Lumivo cannot tell when that time comes on this PC.");
+    if (!deadline) return refused(tr("Lumivo cannot tell when that time comes on this PC."));
     return _turnOnReply(_s.sessions.turnOnUntil(*deadline, kFromCommandLine));
 }
 
@@ -65,8 +66,9 @@ CommandReply CommandExecutor::_turnOnWhileProcessRuns(std::uint32_t processId) {
     });
     // Watched first: a bad id leaves a running session alone.
     if (const auto* problem = std::get_if<std::string>(&watch)) return refused(*problem);
-    const SessionOrigin origin{.source = SessionSource::commandLine,
-                               .reason = "while PID " + std::to_string(processId) + " runs"};
+    const SessionOrigin origin{
+        .source = SessionSource::commandLine,
+        .reason = fill(tr("while PID {pid} runs"), {{"pid", std::to_string(processId)}})};
     return _turnOnReply(_s.sessions.turnOnWith(
         origin, std::move(std::get<std::unique_ptr<SessionAttachment>>(watch))));
 }

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/atomic_file.h"
+#include "core/i18n/translation.h"
 #include "core/services/json_values.h"
 
 namespace lumivo {
@@ -70,7 +71,6 @@ std::filesystem::path LidActionFile::keepAside() const {
 
 std::optional<std::string> restoreLeftLidAction(const LidActionFile& file, PowerScheme& scheme) {
     if (!file.exists()) return std::nullopt;
-    const std::string unreadable = "Lumivo could not read the lid action it kept for you";
     LidAction left;
     try {
         left = file.load();
@@ -81,16 +81,17 @@ std::optional<std::string> restoreLeftLidAction(const LidActionFile& file, Power
         } catch (const std::system_error&) {
             // It stays where it is, and is looked at again next time.
         }
-        return unreadable + " (" + error.what() +
-               "), so it left the power plan as it is; the "
-               "file is " +
-               where + ".";
+        return fill(tr("Lumivo could not read the lid action it kept for you ({error}), so it "
+                       "left the power plan as it is; the file is {file}."),
+                    {{"error", error.what()}, {"file", where}});
     } catch (const std::system_error& error) {
-        return unreadable + ": " + error.what() + ".";
+        return fill(tr("Lumivo could not read the lid action it kept for you: {error}."),
+                    {{"error", error.what()}});
     }
     if (!scheme.writeLidAction(left)) {
-        return "Windows did not let Lumivo put back what closing the lid does; Lumivo tries "
-               "again at its next start.";
+        return tr(
+            "Windows did not let Lumivo put back what closing the lid does; Lumivo tries again "
+            "at its next start.");
     }
     file.remove();
     return std::nullopt;

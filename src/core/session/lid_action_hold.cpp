@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "core/i18n/translation.h"
 #include "core/policy/managed_policies.h"
 #include "core/services/settings_service.h"
 #include "core/session/lid_action_file.h"
@@ -42,15 +43,15 @@ void LidActionHold::_take() {
     // would lose the user's own action for good.
     if (_ports.file.exists()) {
         _giveUp(
-            "Lumivo has not yet put back what closing the lid did before, so it leaves the "
-            "lid to Windows.");
+            tr("Lumivo has not yet put back what closing the lid did before, so it leaves the "
+               "lid to Windows."));
         return;
     }
     const std::optional<LidAction> own = _ports.scheme.activeLidAction();
     if (!own) {
         _giveUp(
-            "Windows did not tell Lumivo what closing the lid does, so the lid does what "
-            "Windows decides.");
+            tr("Windows did not tell Lumivo what closing the lid does, so the lid does what "
+               "Windows decides."));
         return;
     }
     if (own->onAc == LidAction::kDoNothing) return;  // nothing to change, nothing to put back
@@ -58,15 +59,15 @@ void LidActionHold::_take() {
         _ports.file.save(*own);
     } catch (const std::system_error&) {
         _giveUp(
-            "Lumivo could not keep a copy of what closing the lid does, so it leaves the lid "
-            "to Windows.");
+            tr("Lumivo could not keep a copy of what closing the lid does, so it leaves the lid "
+               "to Windows."));
         return;
     }
     if (!_ports.scheme.writeLidAction({own->scheme, LidAction::kDoNothing})) {
         _ports.file.remove();
         _giveUp(
-            "Windows did not let Lumivo change what closing the lid does (the power plan may "
-            "be managed), so the lid does what Windows decides.");
+            tr("Windows did not let Lumivo change what closing the lid does (the power plan may "
+               "be managed), so the lid does what Windows decides."));
         return;
     }
     _saved = own;

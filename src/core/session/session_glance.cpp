@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdint>
 
+#include "core/i18n/translation.h"
 #include "core/services/lumivo_service.h"
+#include "core/session/status_display.h"
 #include "core/utf8_text.h"
 
 namespace lumivo {
@@ -25,9 +27,17 @@ std::string timeOfDay(TimePoint at, const LocalCalendar& calendar) {
 }
 
 std::string minutesLeftText(std::int64_t left) {
-    if (left < 60) return std::to_string(left) + " min left";
-    const std::string hours = std::to_string(left / 60) + " h";
-    return left % 60 == 0 ? hours + " left" : hours + " " + std::to_string(left % 60) + " min left";
+    const auto count = static_cast<unsigned long long>(left);
+    const std::string minutes = std::to_string(left % 60);
+    const std::string hours = std::to_string(left / 60);
+    if (left < 60) {
+        return fill(trPlural("{minutes} min left", "{minutes} min left", count),
+                    {{"minutes", minutes}});
+    }
+    if (left % 60 == 0) {
+        return fill(trPlural("{hours} h left", "{hours} h left", count / 60), {{"hours", hours}});
+    }
+    return fill(tr("{hours} h {minutes} min left"), {{"hours", hours}, {"minutes", minutes}});
 }
 
 struct Detail {
@@ -38,14 +48,18 @@ struct Detail {
 // Why the session lasts and how long: what the user set it for, or what holds it.
 Detail detailOf(const LumivoService& engine, const LocalCalendar& calendar) {
     const SessionOrigin& origin = engine.origin();
-    if (engine.pausedByLock()) return {"paused while locked", std::nullopt};
+    if (engine.pausedByLock()) return {tr("paused while locked"), std::nullopt};
     if (!origin.reason.empty()) {
-        if (origin.source == SessionSource::activity) return {"activity: " + origin.reason, {}};
+        if (origin.source == SessionSource::activity) {
+            return {fill(tr("activity: {reason}"), {{"reason", origin.reason}}), std::nullopt};
+        }
         return {origin.reason, std::nullopt};
     }
     const std::optional<TimePoint> endsAt = engine.autoOffAt();
-    if (!endsAt) return {"until turned off", std::nullopt};
-    if (engine.endsAtTimeOfDay()) return {"until " + timeOfDay(*endsAt, calendar), std::nullopt};
+    if (!endsAt) return {tr("until turned off"), std::nullopt};
+    if (engine.endsAtTimeOfDay()) {
+        return {fill(tr("until {time}"), {{"time", timeOfDay(*endsAt, calendar)}}), std::nullopt};
+    }
     // Rounded up, as a countdown reads: "1 min left" until the very end, which the session's own
     // end changes, up to a tick after its deadline.
     const auto left = std::chrono::ceil<minutes>(*endsAt - engine.clock().now()).count();
@@ -73,15 +87,22 @@ SessionGlance sessionGlanceOf(const LumivoService& engine, const std::string& st
     SessionGlance glance;
     glance.state = stateOf(engine);
     if (glance.state == GlanceState::off) {
-        glance.tooltip = "Lumivo - OFF";
+        glance.tooltip = tr("Lumivo - OFF");
         // "OFF - timer ended": the status line says how the session ended.
-        glance.notice = "Lumivo " + (statusLine.rfind("OFF", 0) == 0 ? statusLine : "OFF");
+        const std::string off =
+            statusDisplayText(statusLine.rfind("OFF", 0) == 0 ? statusLine : "OFF");
+        glance.notice = fill(tr("Lumivo {status}"), {{"status", off}});
         return glance;
     }
-    const std::string on = engine.keepsDisplayOn() ? "ON" : "ON (display may sleep)";
     const Detail detail = detailOf(engine, calendar);
-    glance.tooltip = fitted("Lumivo - " + on + ", " + detail.text);
-    glance.notice = "Lumivo " + on + " - " + detail.text;
+    const Placeholders values{{"detail", detail.text}};
+    if (engine.keepsDisplayOn()) {
+        glance.tooltip = fitted(fill(tr("Lumivo - ON, {detail}"), values));
+        glance.notice = fill(tr("Lumivo ON - {detail}"), values);
+    } else {
+        glance.tooltip = fitted(fill(tr("Lumivo - ON (display may sleep), {detail}"), values));
+        glance.notice = fill(tr("Lumivo ON (display may sleep) - {detail}"), values);
+    }
     glance.changesAt = detail.changesAt;
     return glance;
 }
