@@ -40,6 +40,8 @@ constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINI
 constexpr UINT kMsgAfterFirstFrame = WM_APP + 1;
 // Posted by the page's QUIT button: the page must not be destroyed under its own handler.
 constexpr UINT kMsgQuit = WM_APP + 2;
+// Posted when the language changes: the Options dialog where it changed is still in its handler.
+constexpr UINT kMsgSpeakAnew = WM_APP + 3;
 
 [[noreturn]] void throwLastError(const char* step) {
     const DWORD code = GetLastError();
@@ -80,11 +82,16 @@ LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions, Lum
       _windowClass(_windowDescription(_background.get())),
       _tray(_trayMenu()) {
     _tray.onIconPressed = [this] { onTrayIconMouseDown(); };
+    // Windows made from here on are laid out in the language's direction.
+    SetProcessDefaultLayout(languageInUse().rightToLeft ? LAYOUT_RTL : 0);
     _createWindow();
     const HWND window = _window.get();
-    _page = std::make_unique<HomePage>(
-        window, settings, sessions, service, scheduler, std::move(pagePorts),
-        [window] { PostMessageW(window, kMsgQuit, 0, 0); }, updates, policies);
+    _makePage = [=, this, ports = std::move(pagePorts)] {
+        return std::make_unique<HomePage>(
+            window, settings, sessions, service, scheduler, ports,
+            [window] { PostMessageW(window, kMsgQuit, 0, 0); }, updates, policies);
+    };
+    _page = _makePage();
     _hiddenReminders = std::make_unique<HiddenReminders>(window, service, settings, _tray,
                                                          [this] { _showAndFocus(); });
     _trayStatus = std::make_unique<TrayStatus>(sessions, settings, scheduler, _tray, _calendar);
@@ -315,6 +322,29 @@ void LumivoApp::_showAndFocus() {
     SetFocus(_page ? _page->window() : window);
 }
 
+void LumivoApp::onLanguageChanged() { PostMessageW(_window.get(), kMsgSpeakAnew, 0, 0); }
+
+// Every text is made again in the new language, and every window laid out in its direction: the
+// page is made anew (with the Options dialog open again if the change was made there), and the
+// tray's menu and tooltip follow.
+void LumivoApp::_speakAnew() {
+    const DWORD layout = languageInUse().rightToLeft ? LAYOUT_RTL : 0;
+    SetProcessDefaultLayout(layout);
+    const HWND window = _window.get();
+    const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    SetWindowLongPtrW(window, GWL_EXSTYLE,
+                      layout ? extended | WS_EX_LAYOUTRTL : extended & ~WS_EX_LAYOUTRTL);
+    const bool optionsWereOpen = _page && _page->optionsOpen();
+    _page.reset();
+    _page = _makePage();
+    _fitPageToClient();
+    if (optionsWereOpen) _page->openOptions();
+    if (IsWindowVisible(window)) ShowWindow(_page->window(), SW_SHOW);
+    InvalidateRect(window, nullptr, TRUE);
+    _tray.setItems(_trayMenu());
+    if (_trayStatus) _trayStatus->refresh();
+}
+
 void LumivoApp::_rebuildPage() {
     if (_page) _page->rebuild();
 }
@@ -370,6 +400,9 @@ LRESULT LumivoApp::onMessage(UINT message, WPARAM wp, LPARAM lp) {
             return 0;
         case kMsgQuit:
             _quit();
+            return 0;
+        case kMsgSpeakAnew:
+            _speakAnew();
             return 0;
         case WM_HOTKEY:
             // Pressed without a window to show it: the change notice does.

@@ -111,6 +111,8 @@ public:
     // "options", "history" (shows the window with the history open) or "quit"; any other key
     // does nothing.
     void onTrayMenuItemClick(const std::string& item);
+    // The language in use changed: every text shown is made again, soon.
+    void onLanguageChanged();
 
     // What the rules look at changed outside their own looks: the time of day or the time
     // zone, or a wake from sleep.
@@ -141,6 +143,7 @@ private:
     void _quitSoon();
     void _showAndFocus();
     void _rebuildPage();
+    void _speakAnew();
     // While one lives, the user acts where they see the outcome: no change notice repeats it.
     // The app outlives every action, even one that quits: only its window goes then.
     class UserAction {
@@ -162,6 +165,7 @@ private:
     ManagedPolicies* _policies;
     win32::UniqueBrush _background;
     win32::WindowClass _windowClass;  // outlives the window
+    std::function<std::unique_ptr<HomePage>()> _makePage;
     std::unique_ptr<HomePage> _page;
     TrayController _tray;
     std::unique_ptr<HiddenReminders> _hiddenReminders;  // after the tray it uses

@@ -16,6 +16,8 @@
 #include "app/lumivo_app.h"
 #include "app/system_services.h"
 #include "core/http/child_http_client.h"
+#include "core/i18n/language_choice.h"
+#include "core/i18n/language_in_use.h"
 #include "core/i18n/translation.h"
 #include "core/policy/managed_policies.h"
 #include "core/rules/automatic_sessions.h"
@@ -33,6 +35,7 @@
 #include "win32/startup_service.h"
 #include "win32/system_power_scheme.h"
 #include "win32/system_rule_sensors.h"
+#include "win32/ui_languages.h"
 #include "win32/unhandled_error.h"
 #include "win32/wide_text.h"
 #include "win32/win32_awake.h"
@@ -61,6 +64,11 @@ int runLumivo() {
         return lumivo::runCrashReportChild();
     }
     lumivo::ConsoleOutput console;
+    // A start that only passes a command on speaks before the settings are loaded, in the
+    // language they name all the same.
+    const std::vector<std::string> windowsLanguages = lumivo::win32::preferredUiLanguages();
+    lumivo::useLanguage(
+        lumivo::chosenLanguage(lumivo::SettingsService::storedLanguage(), windowsLanguages));
     // Read first: a start that is to be the running copy decides itself whether the organisation
     // lets its command run. Ignored values are reported once crash reporting is set up.
     lumivo::ManagedPolicies policies([] { return lumivo::win32::readPolicyRegistry(); });
@@ -82,6 +90,8 @@ int runLumivo() {
                          error);
         return 1;
     }
+    // First to hear of a changed setting: whoever listens after it speaks the new language.
+    lumivo::LanguageInUse language(settings, windowsLanguages);
     // Before anything else: a lid action that a run ended without putting back goes back now.
     lumivo::win32::SystemPowerScheme powerScheme;
     const lumivo::LidActionFile lidActionFile(lumivo::SettingsService::appDataDir() /
@@ -129,6 +139,7 @@ int runLumivo() {
         lidAction.update();
     };
     app.keepLidActionWith(lidAction);
+    const lumivo::Connection speakingAnew = language.changed.connect([&app] { app.onLanguageChanged(); });
     if (leftLidAction) app.showNotice(lumivo::win32::widen(*leftLidAction));
     // Once the loop runs, so that a rule that holds at start-up shows on the page, and after the
     // start command: a rule's session started first would be ended or replaced by it.

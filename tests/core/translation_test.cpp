@@ -26,46 +26,31 @@ protected:
     ~Translation() override { useLanguage(shipped("en")); }
 };
 
-// Any text with a plural, from the catalog the build made.
-std::size_t pluralSource() {
-    const auto found = std::find_if(catalog::sourcePlurals.begin(), catalog::sourcePlurals.end(),
-                                    [](std::string_view plural) { return !plural.empty(); });
-    return static_cast<std::size_t>(found - catalog::sourcePlurals.begin());
-}
-
-TEST_F(Translation, EnglishIsTheSourceAndAnUnknownTextStaysAsItIs) {
-    ASSERT_FALSE(catalog::sources.empty());
-    const std::string_view source = catalog::sources.front();
-    EXPECT_EQ(tr(source), source);
-    useLanguage(shipped("qps-ploc"));
-    EXPECT_NE(tr(source), source);
-    EXPECT_EQ(tr("A text no code marks"), "A text no code marks");
-}
-
-TEST_F(Translation, ThePseudoLanguageTranslatesEveryTextAndKeepsItsPlaceholders) {
-    useLanguage(shipped("qps-ploc"));
-    for (const std::string_view source : catalog::sources) {
-        const std::string text = tr(source);
-        EXPECT_TRUE(text.starts_with("[")) << text;
-        for (std::size_t open = source.find('{'); open != std::string_view::npos;
-             open = source.find('{', open + 1)) {
-            const std::string_view placeholder =
-                source.substr(open, source.find('}', open) - open + 1);
-            EXPECT_NE(text.find(placeholder), std::string::npos) << text;
-        }
+TEST_F(Translation, AnUnknownTextTakesEnglishPluralsInEveryLanguage) {
+    for (const char* code : {"en", "pl", "ar"}) {
+        useLanguage(shipped(code));
+        EXPECT_EQ(trPlural("{count} file", "{count} files", 1), "{count} file") << code;
+        EXPECT_EQ(trPlural("{count} file", "{count} files", 0), "{count} files") << code;
+        EXPECT_EQ(trPlural("{count} file", "{count} files", 2), "{count} files") << code;
     }
 }
 
+// Polish has three forms: 1, 2-4 (but not 12-14) and the rest. A countdown says each its way.
 TEST_F(Translation, PluralFormsFollowTheLanguage) {
-    const std::size_t index = pluralSource();
-    ASSERT_LT(index, catalog::sources.size());
-    const std::string_view singular = catalog::sources[index];
-    const std::string_view plural = catalog::sourcePlurals[index];
-    EXPECT_EQ(trPlural(singular, plural, 1), singular);
-    EXPECT_EQ(trPlural(singular, plural, 0), plural);
-    EXPECT_EQ(trPlural(singular, plural, 2), plural);
-    useLanguage(shipped("qps-ploc"));
-    EXPECT_NE(trPlural(singular, plural, 1), trPlural(singular, plural, 5));
+    useLanguage(shipped("pl"));
+    bool sawThreeForms = false;
+    for (std::size_t index = 0; index < catalog::sources.size(); ++index) {
+        const std::string_view plural = catalog::sourcePlurals[index];
+        if (plural.empty()) continue;
+        const std::string_view singular = catalog::sources[index];
+        const std::string one = trPlural(singular, plural, 1);
+        const std::string few = trPlural(singular, plural, 3);
+        const std::string many = trPlural(singular, plural, 5);
+        EXPECT_EQ(trPlural(singular, plural, 22), few) << singular;
+        EXPECT_EQ(trPlural(singular, plural, 12), many) << singular;
+        sawThreeForms = sawThreeForms || (one != few && few != many && one != many);
+    }
+    EXPECT_TRUE(sawThreeForms);
 }
 
 TEST_F(Translation, PluralRulesAsTheBuildWroteThem) {

@@ -31,14 +31,27 @@ std::optional<AppSettings> readSettings(const std::filesystem::path& file) {
     }
 }
 
+std::filesystem::path dataFolder() {
+    const auto profile = platform::userProfileFolder();
+    const std::filesystem::path base = profile ? *profile : platform::applicationSupportFolder();
+    return base / "AppData" / "Roaming" / "Lumivo";
+}
+
 }  // namespace
 
 std::filesystem::path SettingsService::appDataDir() {
-    const auto profile = platform::userProfileFolder();
-    const std::filesystem::path base = profile ? *profile : platform::applicationSupportFolder();
-    const std::filesystem::path folder = base / "AppData" / "Roaming" / "Lumivo";
+    const std::filesystem::path folder = dataFolder();
     createFolder(folder, "data folder");
     return folder;
+}
+
+std::string SettingsService::storedLanguage() {
+    try {
+        const auto stored = readSettings(dataFolder() / "settings.json");
+        return stored ? stored->language : std::string();
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void SettingsService::load() {

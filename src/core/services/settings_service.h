@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "core/services/app_settings.h"
 #include "core/signal.h"
@@ -31,6 +32,11 @@ public:
     // The settings were changed and saved. Listening changes no setting, so it needs no more
     // than a const service.
     mutable Signal<> changed;
+
+    // The "language" the settings file holds, read without loading (or creating) anything: for a
+    // start that only passes a command on and speaks before the settings are loaded. "" when
+    // there is none or it cannot be read.
+    static std::string storedLanguage();
 
     // The per-user data folder: USERPROFILE\AppData\Roaming\Lumivo, or the same three names below
     // the platform's application-support folder when USERPROFILE is not set. Created with its
