@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "core/i18n/translation.h"
 #include "core/page/page_model.h"
 #include "win32/wide_text.h"
 
 namespace lumivo {
 
-// The line a control that an organisation's policy decides shows, for the window's calls.
-inline const std::wstring kManagedNote = win32::widen(kManagedNoteText);
+// The line a control that an organisation's policy decides shows, for the window's calls; asked
+// for each time, so that it follows the language in use.
+inline std::wstring managedNote() { return win32::widen(tr(kManagedNoteText)); }
 
 }  // namespace lumivo

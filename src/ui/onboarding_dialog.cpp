@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "core/i18n/translation.h"
 #include "core/site_links.h"
 #include "ui/brand.h"
 #include "ui/dialogs/dialog_stack.h"
+#include "win32/wide_text.h"
 
 namespace lumivo {
 
@@ -13,21 +15,22 @@ void showOnboardingDialog(DialogStack& dialogs, std::function<void(const std::st
     // The actions need the dialog's id, which exists only once the dialog is open.
     const auto id = std::make_shared<DialogId>(0);
     DialogSpec spec;
-    spec.title = L"Welcome to Lumivo";
+    spec.title = win32::widen(tr("Welcome to Lumivo"));
     spec.titleStyle = Brand::mono(14, {}, Brand::bold);
-    spec.body = L"Prevents sleep and screen lock while you work, download, or present.";
+    spec.body =
+        win32::widen(tr("Prevents sleep and screen lock while you work, download, or present."));
     spec.bodyStyle = Brand::mono(11);
     spec.barrierDismissible = false;
     spec.actions = {
-        {L"Privacy", Brand::mono(10, Brand::muted),
+        {win32::widen(tr("Privacy")), Brand::mono(10, Brand::muted),
          [openUrl] {
              if (openUrl) openUrl(privacyPageUrl());
          }},
-        {L"Terms", Brand::mono(10, Brand::muted),
+        {win32::widen(tr("Terms")), Brand::mono(10, Brand::muted),
          [openUrl] {
              if (openUrl) openUrl(termsPageUrl());
          }},
-        {L"GOT IT", Brand::mono(11, Brand::accent, Brand::bold),
+        {win32::widen(tr("GOT IT")), Brand::mono(11, Brand::accent, Brand::bold),
          [&dialogs, id] { dialogs.close(*id); }},
     };
     // Enter accepts the welcome rather than opening a web page.

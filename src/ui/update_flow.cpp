@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/app_version.h"
+#include "core/i18n/translation.h"
 #include "core/text_trim.h"
 #include "ui/brand.h"
 #include "ui/dialogs/dialog_stack.h"
@@ -17,7 +18,6 @@ namespace lumivo {
 namespace {
 
 constexpr double kInitialProgress = 0.02;
-const wchar_t* const kDownloading = L"Downloading\u2026";
 
 std::string lowercase(std::string_view text) {
     std::string lower(text);
@@ -75,14 +75,14 @@ private:
     std::function<void(bool)> _done;
     UpdateApplier _applier;
     DialogId _progressDialog = 0;
-    std::wstring _label = kDownloading;
+    std::wstring _label = win32::widen(tr("Downloading…"));
     std::optional<UpdateApplyResult> _result;
     std::optional<PerformanceTransaction> _trace;
 };
 
 void SilentUpdateFlow::_showProgress() {
     DialogSpec spec;
-    spec.title = L"Updating to " + win32::widen(_info.version);
+    spec.title = win32::widen(fill(tr("Updating to {version}"), {{"version", _info.version}}));
     spec.titleStyle = Brand::mono(13, {}, Brand::bold);
     spec.body = _label;
     spec.bodyStyle = Brand::mono(11, Brand::muted);
@@ -116,7 +116,7 @@ void SilentUpdateFlow::_onStaged(UpdateApplyResult result) {
 
 void SilentUpdateFlow::_afterProgress() {
     const UpdateApplyResult result =
-        _result.value_or(UpdateApplyResult{false, "Update cancelled."});
+        _result.value_or(UpdateApplyResult{false, tr("Update cancelled.")});
     if (result.ok) {
         _askToRestart();
     } else {
@@ -128,11 +128,12 @@ void SilentUpdateFlow::_askToRestart() {
     const auto id = std::make_shared<DialogId>(0);
     const auto restart = std::make_shared<bool>(false);
     DialogSpec spec;
-    spec.body = L"Lumivo " + win32::widen(_info.version) + L" is ready.\nRestart now to install?";
+    spec.body = win32::widen(fill(tr("Lumivo {version} is ready.\nRestart now to install?"),
+                                  {{"version", _info.version}}));
     spec.bodyStyle = Brand::mono(12);
     spec.actions = {
-        {L"LATER", Brand::mono(12), [this, id] { _dialogs.close(*id); }},
-        {L"RESTART", Brand::mono(12, Brand::accent),
+        {win32::widen(tr("LATER")), Brand::mono(12), [this, id] { _dialogs.close(*id); }},
+        {win32::widen(tr("RESTART")), Brand::mono(12, Brand::accent),
          [this, id, restart] {
              *restart = true;
              _dialogs.close(*id);
@@ -154,7 +155,8 @@ void SilentUpdateFlow::_showFailure(const std::string& message) {
     DialogSpec spec;
     spec.body = win32::widen(message);
     spec.bodyStyle = Brand::mono(12);
-    spec.actions = {{L"OK", Brand::mono(12, Brand::accent), [this, id] { _dialogs.close(*id); }}};
+    spec.actions = {{win32::widen(tr("OK")), Brand::mono(12, Brand::accent),
+                     [this, id] { _dialogs.close(*id); }}};
     *id = _dialogs.open(std::move(spec), [self = shared_from_this()] { self->_finish(false); });
 }
 
@@ -166,15 +168,19 @@ void SilentUpdateFlow::_finish(bool restarting) {
 
 std::wstring updateOfferText(const UpdateInfo& info) {
     const std::string_view notes = info.notes ? trimmed(*info.notes) : std::string_view();
-    const std::string second =
-        notes.empty() ? "You have " + std::string(kAppVersion) + "." : std::string(notes);
-    return win32::widen("Lumivo " + info.version + " is available.\n" + second);
+    // The notes come from the release, in the language they were written in.
+    const std::string second = notes.empty()
+                                   ? fill(tr("You have {version}."), {{"version", kAppVersion}})
+                                   : std::string(notes);
+    return win32::widen(fill(tr("Lumivo {version} is available."), {{"version", info.version}}) +
+                        "\n" + second);
 }
 
 std::wstring updateProgressLabel(double fraction) {
-    if (fraction >= 1.0) return L"Ready to install";
-    return std::wstring(kDownloading) + L" " +
-           std::to_wstring(static_cast<long long>(std::trunc(fraction * 100))) + L"%";
+    if (fraction >= 1.0) return win32::widen(tr("Ready to install"));
+    const auto percent = static_cast<long long>(std::trunc(fraction * 100));
+    return win32::widen(
+        fill(tr("Downloading… {percent}%"), {{"percent", std::to_string(percent)}}));
 }
 
 std::string updateDownloadPage(const UpdateInfo& info, std::string_view siteUrl) {

@@ -1,8 +1,10 @@
 #include "ui/history/history_chart.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/history_texts.h"
+#include "core/i18n/translation.h"
 #include "ui/accessibility/accessible_object.h"
 #include "ui/brand.h"
 #include "ui/painter.h"
@@ -27,10 +29,12 @@ int scaleHours(const std::vector<DayTotal>& days) {
     return static_cast<int>(std::clamp<long long>(hours, 1, 25));
 }
 
-std::wstring readingOf(const std::vector<DayTotal>& days) {
+std::wstring chartName() { return win32::widen(tr("Hours awake per day, last 14 days")); }
+
+std::string readingOf(const std::vector<DayTotal>& days) {
     std::string text;
     for (const auto& day : days) text += (text.empty() ? "" : "; ") + dayTotalText(day);
-    return win32::widen(text);
+    return text;
 }
 
 }  // namespace
@@ -38,21 +42,24 @@ std::wstring readingOf(const std::vector<DayTotal>& days) {
 HistoryChart::HistoryChart(HWND parent, int id) {
     static const win32::WindowClass chartClass(describeClass(L"LumivoHistoryChart"));
     createWindow(chartClass, parent, id, WS_VISIBLE);
-    ::SetWindowTextW(window(), kName);
+    ::SetWindowTextW(window(), chartName().c_str());
 }
 
 void HistoryChart::setDays(std::vector<DayTotal> days) {
     if (days == _days) return;
     _days = std::move(days);
-    _reading = readingOf(_days);
-    ::SetWindowTextW(window(), (std::wstring(kName) + L": " + _reading).c_str());
+    const std::string reading = readingOf(_days);
+    _reading = win32::widen(reading);
+    const std::string text =
+        fill(tr("Hours awake per day, last 14 days: {days}"), {{"days", reading}});
+    ::SetWindowTextW(window(), win32::widen(text).c_str());
     invalidate();
 }
 
 LRESULT HistoryChart::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto describe = [this] {
         return AccessibleFacts{.role = ROLE_SYSTEM_CHART,
-                               .name = kName,
+                               .name = chartName(),
                                .value = _reading,
                                .state = STATE_SYSTEM_READONLY};
     };
@@ -95,7 +102,8 @@ void HistoryChart::_paintScale(Painter& painter, RECT plot, int hours) {
     painter.fill(RECT{plot.left, plot.bottom, plot.right, plot.bottom + 1}, Brand::border);
     const int left = plot.left - kScaleWidth96 + kPadding96 - 2;
     painter.text(RECT{left, plot.top - 6, plot.left - 3, plot.top + 6},
-                 std::to_wstring(hours) + L" h", scale, TextAlign::right);
+                 win32::widen(fill(tr("{hours} h"), {{"hours", std::to_string(hours)}})), scale,
+                 TextAlign::right);
     painter.text(RECT{left, plot.bottom - 6, plot.left - 3, plot.bottom + 6}, L"0", scale,
                  TextAlign::right);
 }

@@ -15,8 +15,6 @@ class Painter;
 // value lists every day; its window text says the same.
 class HistoryChart final : public Widget {
 public:
-    static constexpr const wchar_t* kName = L"Hours awake per day, last 14 days";
-
     HistoryChart(HWND parent, int id);
 
     void setDays(std::vector<DayTotal> days);

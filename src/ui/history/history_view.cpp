@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/history_texts.h"
+#include "core/i18n/translation.h"
 #include "ui/accessibility/accessible_object.h"
 #include "ui/dialogs/dialog_layout.h"
 #include "ui/dialogs/window_snapshot.h"
@@ -46,7 +47,7 @@ std::wstring lineOf(const std::string& utf8) { return win32::widen(utf8); }
 HistoryView::HistoryView(HWND owner, int id) : _owner(owner) {
     static const win32::WindowClass viewClass(describeClass(L"LumivoHistoryView"));
     createWindow(viewClass, owner, id, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
-    ::SetWindowTextW(window(), L"History");
+    ::SetWindowTextW(window(), win32::widen(tr("History")).c_str());
     _createControls();
     _arrange();
 }
@@ -62,7 +63,7 @@ void HistoryView::_createControls() {
             view, kFirstSessionRowId + static_cast<int>(i), L"", Brand::mono(9, Brand::muted)});
     }
     _closeButton = std::make_unique<FlatButton>(FlatButton::CreateArgs{
-        view, kCloseId, L"CLOSE",
+        view, kCloseId, win32::widen(tr("CLOSE")),
         ButtonLook{std::nullopt, std::nullopt, Brand::mono(11, Brand::accent, Brand::bold), 4}});
     _closeButton->onClick = [this] { close(); };
 }
@@ -87,7 +88,7 @@ void HistoryView::update(const HistorySummary& summary, const LocalCalendar& cal
         if (i < summary.recent.size()) {
             text = lineOf(sessionRowText(summary.recent[i], calendar));
         } else if (i == 0) {
-            text = L"No sessions recorded yet.";
+            text = win32::widen(tr("No sessions recorded yet."));
         }
         _rows[i]->setText(text);
         // An empty row is no text at all for a screen reader.
@@ -143,9 +144,12 @@ void HistoryView::_arrange() {
 
 LRESULT HistoryView::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     const auto describe = [this] {
+        const std::string totals =
+            fill(tr("{week_total}. {longest}."), {{"week_total", win32::narrow(_weekTotal->text())},
+                                                  {"longest", win32::narrow(_longest->text())}});
         return AccessibleFacts{.role = ROLE_SYSTEM_DIALOG,
-                               .name = L"History",
-                               .description = _weekTotal->text() + L". " + _longest->text() + L"."};
+                               .name = win32::widen(tr("History")),
+                               .description = win32::widen(totals)};
     };
     if (const auto answered =
             answerAccessibility(window(), message, wParam, lParam, describe, {})) {
@@ -209,13 +213,13 @@ void HistoryView::paint(HDC dc) {
     const int right = _card.right - kInset96;
     painter.text(
         RECT{left, _card.top + kTitleTop96, right, _card.top + kTitleTop96 + kTitleHeight96},
-        L"HISTORY", kTitleStyle);
+        win32::widen(tr("HISTORY")), kTitleStyle);
     painter.text(RECT{left, _card.top + kChartCaptionTop96, right,
                       _card.top + kChartCaptionTop96 + kCaptionHeight96},
-                 L"HOURS AWAKE PER DAY", kCaptionStyle);
+                 win32::widen(tr("HOURS AWAKE PER DAY")), kCaptionStyle);
     painter.text(RECT{left, _card.top + kListCaptionTop96, right,
                       _card.top + kListCaptionTop96 + kCaptionHeight96},
-                 L"LAST SESSIONS", kCaptionStyle);
+                 win32::widen(tr("LAST SESSIONS")), kCaptionStyle);
 }
 
 }  // namespace lumivo

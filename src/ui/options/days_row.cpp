@@ -1,7 +1,11 @@
 #include "ui/options/days_row.h"
 
+#include <string_view>
+
+#include "core/i18n/translation.h"
 #include "ui/options/form_metrics.h"
 #include "ui/painter.h"
+#include "win32/wide_text.h"
 
 namespace lumivo {
 
@@ -10,12 +14,15 @@ namespace {
 constexpr int kBoxWidth96 = 28;
 constexpr int kBoxGap96 = 2;
 constexpr int kBoxesWidth96 = 7 * kBoxWidth96 + 6 * kBoxGap96;
-constexpr const wchar_t* kLabel = L"Days";
+constexpr std::array<std::string_view, 7> kShortNames{
+    translatable("MO"), translatable("TU"), translatable("WE"), translatable("TH"),
+    translatable("FR"), translatable("SA"), translatable("SU")};
+constexpr std::array<std::string_view, 7> kFullNames{
+    translatable("Monday"),   translatable("Tuesday"), translatable("Wednesday"),
+    translatable("Thursday"), translatable("Friday"),  translatable("Saturday"),
+    translatable("Sunday")};
 
-constexpr std::array<const wchar_t*, 7> kShortNames{L"MO", L"TU", L"WE", L"TH",
-                                                    L"FR", L"SA", L"SU"};
-constexpr std::array<const wchar_t*, 7> kFullNames{
-    L"Monday", L"Tuesday", L"Wednesday", L"Thursday", L"Friday", L"Saturday", L"Sunday"};
+std::wstring rowLabel() { return win32::widen(tr("Days")); }
 
 }  // namespace
 
@@ -24,8 +31,9 @@ DaysRow::DaysRow(HWND parent, int firstId, std::function<bool(int)> read,
     : _read(std::move(read)), _write(std::move(write)) {
     for (int day = 0; day < 7; ++day) {
         auto& box = _boxes[static_cast<std::size_t>(day)];
-        box = std::make_unique<CheckBox>(CheckBox::CreateArgs{
-            parent, firstId + day, kShortNames[day], kFullNames[day], _read(day)});
+        box = std::make_unique<CheckBox>(
+            CheckBox::CreateArgs{parent, firstId + day, win32::widen(tr(kShortNames[day])),
+                                 win32::widen(tr(kFullNames[day])), _read(day)});
         box->onChanged = [this, day](bool requested) {
             _write(day, requested);
             _boxes[static_cast<std::size_t>(day)]->setValue(_read(day));
@@ -40,7 +48,7 @@ std::vector<Widget*> DaysRow::controls() const {
 }
 
 int DaysRow::preferredWidth96(const Painter& painter) const {
-    return static_cast<int>(painter.measure96(kLabel, form_metrics::kLabel).cx) +
+    return static_cast<int>(painter.measure96(rowLabel(), form_metrics::kLabel).cx) +
            form_metrics::kLabelGap + kBoxesWidth96;
 }
 
@@ -60,7 +68,7 @@ void DaysRow::paint(Painter& painter) const {
     const RECT label{_row96.left, _row96.top,
                      _row96.right - kBoxesWidth96 - form_metrics::kLabelGap,
                      _row96.top + form_metrics::kSwitchRowHeight};
-    paintLabel(painter, label, kLabel);
+    paintLabel(painter, label, rowLabel());
 }
 
 }  // namespace lumivo

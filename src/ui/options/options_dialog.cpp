@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/i18n/translation.h"
 #include "core/policy/managed_policies.h"
 #include "core/services/app_settings.h"
 #include "ui/brand.h"
@@ -12,6 +13,7 @@
 #include "ui/options/options_form.h"
 #include "ui/options/options_ids.h"
 #include "ui/options/switch_row.h"
+#include "win32/wide_text.h"
 
 namespace lumivo {
 
@@ -22,30 +24,42 @@ OptionsDialog::OptionsDialog(DialogStack& dialogs, Services services)
       _services(std::move(services)),
       _rules(dialogs, _services.settings.rules, _services.save, _services.policies) {}
 
+namespace {
+
+void addLine(std::wstring& body, const std::string& line) { body += L"\n" + win32::widen(line); }
+
+}  // namespace
+
+std::wstring OptionsDialog::_body(bool rulesManaged) const {
+    std::wstring body = win32::widen(tr("Changes are saved as you make them."));
+    const std::string note = tr(kManagedNoteText);
+    if (rulesManaged) addLine(body, fill(tr("Rules: {note}"), {{"note", note}}));
+    if (_services.policies.effective().lockedLidCloseBehavior()) {
+        addLine(body, fill(tr("When the lid closes: {note}"), {{"note", note}}));
+    }
+    if (_services.modernStandby && _services.modernStandby()) {
+        addLine(body, tr("Modern Standby: the display can turn off while the PC stays awake; with "
+                         "the lid closed or on battery, Windows may still enter standby."));
+    }
+    return body;
+}
+
 void OptionsDialog::open() {
     if (_openId) return;
     const bool rulesManaged = _services.policies.effective().rulesDisabled();
     DialogSpec spec;
-    spec.title = L"Options";
-    spec.body = L"Changes are saved as you make them.";
-    if (rulesManaged) spec.body += std::wstring(L"\nRules: ") + kManagedNote;
-    if (_services.policies.effective().lockedLidCloseBehavior()) {
-        spec.body += std::wstring(L"\nWhen the lid closes: ") + kManagedNote;
-    }
-    if (_services.modernStandby && _services.modernStandby()) {
-        spec.body +=
-            L"\nModern Standby: the display can turn off while the PC stays awake; with "
-            L"the lid closed or on battery, Windows may still enter standby.";
-    }
+    spec.title = win32::widen(tr("Options"));
+    spec.body = _body(rulesManaged);
     spec.bodyStyle = Brand::mono(9, Brand::muted);
     spec.content = [this](HWND dialog) { return _createForm(dialog); };
     // The rules have a dialog of their own: with them, the form would not fit the window.
-    spec.actions.push_back(DialogAction{L"RULES", Brand::mono(12, Brand::accent),
+    spec.actions.push_back(DialogAction{win32::widen(tr("RULES")), Brand::mono(12, Brand::accent),
                                         [this] { _rules.open(); }, !rulesManaged,
-                                        rulesManaged ? kManagedNote : L""});
-    spec.actions.push_back(DialogAction{L"CLOSE", Brand::mono(12, Brand::accent), [this] {
-                                            if (_openId) _dialogs.close(*_openId);
-                                        }});
+                                        rulesManaged ? managedNote() : L""});
+    spec.actions.push_back(
+        DialogAction{win32::widen(tr("CLOSE")), Brand::mono(12, Brand::accent), [this] {
+                         if (_openId) _dialogs.close(*_openId);
+                     }});
     _openId = _dialogs.open(std::move(spec), [this] { _openId.reset(); });
 }
 
@@ -53,47 +67,49 @@ std::unique_ptr<DialogContent> OptionsDialog::_createForm(HWND dialog) {
     AppSettings& settings = _services.settings;
     std::vector<FormSection> sections;
 
-    FormSection locked{L"WHILE LOCKED", {}};
+    FormSection locked{win32::widen(tr("WHILE LOCKED")), {}};
     // Keeping awake holds the PC awake for the jobs that run, but never nudges the cursor: it
     // cannot reach the lock screen, and must not count as someone being there.
     locked.rows.push_back(std::make_unique<ChoiceRow>(
-        dialog, L"While locked",
-        std::vector<ChoiceRow::Choice>{{ids::kKeepAwakeChoice, L"Keep awake", "keep_awake"},
-                                       {ids::kPauseChoice, L"Pause until unlocked", "pause"},
-                                       {ids::kTurnOffChoice, L"Turn off", "end"}},
+        dialog, win32::widen(tr("While locked")),
+        std::vector<ChoiceRow::Choice>{
+            {ids::kKeepAwakeChoice, win32::widen(tr("Keep awake")), "keep_awake"},
+            {ids::kPauseChoice, win32::widen(tr("Pause until unlocked")), "pause"},
+            {ids::kTurnOffChoice, win32::widen(tr("Turn off")), "end"}},
         [&settings] { return settings.lockBehavior; },
         [this](const std::string& value) { _change(&AppSettings::lockBehavior, value); }));
     sections.push_back(std::move(locked));
     sections.push_back(_lidSection(dialog));
 
-    FormSection general{L"NUDGES AND START-UP", {}};
+    FormSection general{win32::widen(tr("NUDGES AND START-UP")), {}};
     auto nudgeOnlyWhenIdle = std::make_unique<SwitchRow>(
-        dialog, ids::kNudgeOnlyWhenIdleToggle, L"Nudge only when idle",
+        dialog, ids::kNudgeOnlyWhenIdleToggle, win32::widen(tr("Nudge only when idle")),
         [&settings] { return settings.nudgeOnlyWhenIdle; },
         [this](bool value) { _change(&AppSettings::nudgeOnlyWhenIdle, value); });
     // With no nudges at all, when to nudge is not the user's to choose.
     if (_services.policies.effective().cursorNudgeDisabled()) {
-        nudgeOnlyWhenIdle->setManagedNote(kManagedNote);
+        nudgeOnlyWhenIdle->setManagedNote(managedNote());
     }
     general.rows.push_back(std::move(nudgeOnlyWhenIdle));
     general.rows.push_back(std::make_unique<SwitchRow>(
-        dialog, ids::kStartHiddenToggle, L"Start hidden when Windows starts",
+        dialog, ids::kStartHiddenToggle, win32::widen(tr("Start hidden when Windows starts")),
         [&settings] { return settings.startHidden; },
         [this](bool value) { _changeStartHidden(value); }));
     general.rows.push_back(std::make_unique<SwitchRow>(
-        dialog, ids::kHiddenRemindersToggle, L"Show reminders when the window is hidden",
+        dialog, ids::kHiddenRemindersToggle,
+        win32::widen(tr("Show reminders when the window is hidden")),
         [&settings] { return settings.hiddenReminders; },
         [this](bool value) { _change(&AppSettings::hiddenReminders, value); }));
     // In the same section: a heading of their own would not leave the form room in the window.
     auto keepDisplayOn = std::make_unique<SwitchRow>(
-        dialog, ids::kKeepDisplayOnToggle, L"Keep the display on",
+        dialog, ids::kKeepDisplayOnToggle, win32::widen(tr("Keep the display on")),
         [this] { return _displayKeptOn(); },
         [this](bool value) { _change(&AppSettings::keepDisplayOn, value); });
-    keepDisplayOn->setHint(L"Off: the display may sleep");
-    if (_services.policies.effective().keepDisplayOn) keepDisplayOn->setManagedNote(kManagedNote);
+    keepDisplayOn->setHint(win32::widen(tr("Off: the display may sleep")));
+    if (_services.policies.effective().keepDisplayOn) keepDisplayOn->setManagedNote(managedNote());
     general.rows.push_back(std::move(keepDisplayOn));
     general.rows.push_back(std::make_unique<SwitchRow>(
-        dialog, ids::kChangeNoticeToggle, L"Show a notice when the state changes",
+        dialog, ids::kChangeNoticeToggle, win32::widen(tr("Show a notice when the state changes")),
         [&settings] { return settings.showChangeNotice; },
         [this](bool value) { _change(&AppSettings::showChangeNotice, value); }));
     sections.push_back(std::move(general));
@@ -108,15 +124,16 @@ FormSection OptionsDialog::_lidSection(HWND dialog) {
     const std::optional<std::string> locked =
         _services.policies.effective().lockedLidCloseBehavior();
     auto choice = std::make_unique<ChoiceRow>(
-        dialog, L"When the lid closes",
+        dialog, win32::widen(tr("When the lid closes")),
         std::vector<ChoiceRow::Choice>{
-            {ids::kLidWindowsChoice, L"Do what Windows does", "windows"},
-            {ids::kLidEndChoice, L"Turn off", "end"},
-            {ids::kLidKeepRunningChoice, L"Keep running on AC power", "keep_running_on_ac"}},
+            {ids::kLidWindowsChoice, win32::widen(tr("Do what Windows does")), "windows"},
+            {ids::kLidEndChoice, win32::widen(tr("Turn off")), "end"},
+            {ids::kLidKeepRunningChoice, win32::widen(tr("Keep running on AC power")),
+             "keep_running_on_ac"}},
         [&settings, locked] { return locked.value_or(settings.lidCloseBehavior); },
         [this](const std::string& value) { _change(&AppSettings::lidCloseBehavior, value); });
-    if (locked) choice->setManagedNote(kManagedNote, FormRow::NoteLine::elsewhere);
-    FormSection section{L"WHEN THE LID CLOSES", {}};
+    if (locked) choice->setManagedNote(managedNote(), FormRow::NoteLine::elsewhere);
+    FormSection section{win32::widen(tr("WHEN THE LID CLOSES")), {}};
     section.rows.push_back(std::move(choice));
     return section;
 }
@@ -136,8 +153,7 @@ void OptionsDialog::_change(Value AppSettings::*field, Value value,
 
 // The organisation's choice, where it has one, is what sessions do and what the switch shows.
 bool OptionsDialog::_displayKeptOn() const {
-    return _services.policies.effective().keepDisplayOn.value_or(
-        _services.settings.keepDisplayOn);
+    return _services.policies.effective().keepDisplayOn.value_or(_services.settings.keepDisplayOn);
 }
 
 void OptionsDialog::_changeStartHidden(bool value) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/options/options_form.h"
@@ -14,10 +15,10 @@ struct AppSettings;
 class ManagedPolicies;
 
 // The Options dialog over the page: what Lumivo does while the PC is locked and when the lid
-// closes, nudges only while the user is idle, and starting hidden in the tray with Windows. Every change is saved at
-// once; a change that cannot be saved (or written to the Run key) is undone, so that the dialog
-// always shows what is stored. What the organisation's policies decide is locked, as they stand
-// when the dialog opens.
+// closes, nudges only while the user is idle, and starting hidden in the tray with Windows. Every
+// change is saved at once; a change that cannot be saved (or written to the Run key) is undone, so
+// that the dialog always shows what is stored. What the organisation's policies decide is locked,
+// as they stand when the dialog opens.
 class OptionsDialog {
 public:
     struct Services {
@@ -41,6 +42,9 @@ public:
     bool isOpen() const { return _openId.has_value(); }
 
 private:
+    // The lines over the form: how changes are kept, and what the organisation or the PC's
+    // standby takes out of the user's hands.
+    std::wstring _body(bool rulesManaged) const;
     std::unique_ptr<DialogContent> _createForm(HWND dialog);
     // Stores value in field and saves; when applyOutside (a change outside the settings, made
     // first) or the save fails, the field and the outside keep what they had.

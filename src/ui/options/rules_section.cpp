@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/i18n/translation.h"
 #include "core/rules/rule_settings.h"
 #include "ui/options/days_row.h"
 #include "ui/options/field_row.h"
@@ -46,15 +48,15 @@ std::optional<std::int64_t> typedNumber(const std::wstring& typed, std::int64_t 
 }
 
 std::unique_ptr<FormRow> switchRow(HWND dialog, const Services& services, int id,
-                                   const wchar_t* label, bool RuleSettings::*field) {
+                                   std::string_view label, bool RuleSettings::*field) {
     return std::make_unique<SwitchRow>(
-        dialog, id, label, [services, field] { return services->rules.*field; },
+        dialog, id, win32::widen(tr(label)), [services, field] { return services->rules.*field; },
         [services, field](bool value) { change(*services, field, value); });
 }
 
-FieldRow::Field timeField(const Services& services, int id, const wchar_t* name,
+FieldRow::Field timeField(const Services& services, int id, std::string_view name,
                           std::string RuleSettings::*field) {
-    return {id, name, kTimeWidth96,
+    return {id, win32::widen(tr(name)), kTimeWidth96,
             [services, field] { return win32::widen(services->rules.*field); },
             [services, field](const std::wstring& typed) {
                 if (auto time = typedTimeOfDay(win32::narrow(typed)))
@@ -64,19 +66,22 @@ FieldRow::Field timeField(const Services& services, int id, const wchar_t* name,
 
 std::unique_ptr<FormRow> timeRangeRow(HWND dialog, const Services& services) {
     return std::make_unique<FieldRow>(
-        dialog, L"From, to",
+        dialog, win32::widen(tr("From, to")),
         std::vector<FieldRow::Field>{
-            timeField(services, ids::kFromField, L"From (HH:MM)", &RuleSettings::scheduleFrom),
-            timeField(services, ids::kToField, L"To (HH:MM)", &RuleSettings::scheduleTo)});
+            timeField(services, ids::kFromField, translatable("From (HH:MM)"),
+                      &RuleSettings::scheduleFrom),
+            timeField(services, ids::kToField, translatable("To (HH:MM)"),
+                      &RuleSettings::scheduleTo)});
 }
 
 std::unique_ptr<FormRow> numberRow(HWND dialog, const Services& services, int id,
-                                   const wchar_t* label, std::int64_t RuleSettings::*field,
+                                   std::string_view label, std::int64_t RuleSettings::*field,
                                    std::int64_t max) {
+    const std::wstring shown = win32::widen(tr(label));
     return std::make_unique<FieldRow>(
-        dialog, label,
+        dialog, shown,
         std::vector<FieldRow::Field>{
-            {id, label, kNumberWidth96,
+            {id, shown, kNumberWidth96,
              [services, field] { return std::to_wstring(services->rules.*field); },
              [services, field, max](const std::wstring& typed) {
                  if (auto number = typedNumber(typed, max)) change(*services, field, *number);
@@ -101,9 +106,9 @@ std::unique_ptr<FormRow> daysRow(HWND dialog, const Services& services) {
 
 std::unique_ptr<FormRow> programsRow(HWND dialog, const Services& services) {
     return std::make_unique<FieldRow>(
-        dialog, L"Names",
+        dialog, win32::widen(tr("Names")),
         std::vector<FieldRow::Field>{
-            {ids::kAppsField, L"Program names, commas between", kProgramsWidth96,
+            {ids::kAppsField, win32::widen(tr("Program names, commas between")), kProgramsWidth96,
              [services] { return win32::widen(programListText(services->rules.apps)); },
              [services](const std::wstring& typed) {
                  change(*services, &RuleSettings::apps, typedProgramList(win32::narrow(typed)));
@@ -116,34 +121,39 @@ std::vector<FormSection> ruleSections(HWND dialog, RulesSectionServices services
     const auto shared = std::make_shared<RulesSectionServices>(std::move(services));
     std::vector<FormSection> sections;
 
-    FormSection schedule{L"SCHEDULE", {}};
+    FormSection schedule{win32::widen(tr("SCHEDULE")), {}};
     schedule.rows.push_back(switchRow(dialog, shared, ids::kScheduleToggle,
-                                      L"Keep awake on a schedule", &RuleSettings::scheduleEnabled));
+                                      translatable("Keep awake on a schedule"),
+                                      &RuleSettings::scheduleEnabled));
     schedule.rows.push_back(daysRow(dialog, shared));
     schedule.rows.push_back(timeRangeRow(dialog, shared));
     sections.push_back(std::move(schedule));
 
-    FormSection programs{L"PROGRAMS", {}};
+    FormSection programs{win32::widen(tr("PROGRAMS")), {}};
     programs.rows.push_back(switchRow(dialog, shared, ids::kAppsToggle,
-                                      L"Keep awake while one runs", &RuleSettings::appsEnabled));
+                                      translatable("Keep awake while one runs"),
+                                      &RuleSettings::appsEnabled));
     programs.rows.push_back(programsRow(dialog, shared));
     sections.push_back(std::move(programs));
 
-    FormSection activity{L"ACTIVITY", {}};
+    FormSection activity{win32::widen(tr("ACTIVITY")), {}};
     activity.rows.push_back(switchRow(dialog, shared, ids::kActivityToggle,
-                                      L"Keep awake while busy", &RuleSettings::activityEnabled));
-    activity.rows.push_back(numberRow(dialog, shared, ids::kNetworkField, L"Network KB/s above",
-                                      &RuleSettings::networkKilobytesPerSecond,
-                                      RuleSettings::kMaxNetworkKilobytesPerSecond));
-    activity.rows.push_back(numberRow(dialog, shared, ids::kCpuField, L"Processor % above",
-                                      &RuleSettings::cpuPercent, 100));
-    activity.rows.push_back(numberRow(dialog, shared, ids::kQuietField, L"Then quiet minutes",
+                                      translatable("Keep awake while busy"),
+                                      &RuleSettings::activityEnabled));
+    activity.rows.push_back(numberRow(
+        dialog, shared, ids::kNetworkField, translatable("Network KB/s above"),
+        &RuleSettings::networkKilobytesPerSecond, RuleSettings::kMaxNetworkKilobytesPerSecond));
+    activity.rows.push_back(numberRow(dialog, shared, ids::kCpuField,
+                                      translatable("Processor % above"), &RuleSettings::cpuPercent,
+                                      100));
+    activity.rows.push_back(numberRow(dialog, shared, ids::kQuietField,
+                                      translatable("Then quiet minutes"),
                                       &RuleSettings::quietMinutes, RuleSettings::kMaxQuietMinutes));
     sections.push_back(std::move(activity));
 
-    FormSection power{L"ALL RULES", {}};
-    power.rows.push_back(switchRow(dialog, shared, ids::kOnlyOnAcToggle, L"Only on AC power",
-                                   &RuleSettings::onlyOnAc));
+    FormSection power{win32::widen(tr("ALL RULES")), {}};
+    power.rows.push_back(switchRow(dialog, shared, ids::kOnlyOnAcToggle,
+                                   translatable("Only on AC power"), &RuleSettings::onlyOnAc));
     sections.push_back(std::move(power));
     return sections;
 }

@@ -1,7 +1,10 @@
 #include "ui/page/controls_panel.h"
 
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "core/i18n/translation.h"
 #include "core/page/page_model.h"
 #include "core/page_fields.h"
 #include "core/services/app_settings.h"
@@ -19,16 +22,22 @@ namespace {
 
 enum ControlsRow { kNudgeRow = 0, kAutoOffRow = 1, kStartWithWindowsRow = 2 };
 
-constexpr const wchar_t* kRowLabels[] = {
-    L"Nudge (sec)",      L"Auto-off (min)", L"Start with Windows",
-    L"Battery auto-off", L"Below %",        L"Still-on (h)"};
+constexpr std::string_view kRowLabels[] = {translatable("Nudge (sec)"),
+                                           translatable("Auto-off (min)"),
+                                           translatable("Start with Windows"),
+                                           translatable("Battery auto-off"),
+                                           translatable("Below %"),
+                                           translatable("Still-on (h)")};
 
-std::unique_ptr<NumField> numField(HWND parent, int id, std::int64_t value, const wchar_t* name) {
+std::wstring rowLabel(int row) { return win32::widen(tr(kRowLabels[row])); }
+
+std::unique_ptr<NumField> numField(HWND parent, int id, std::int64_t value,
+                                   const std::wstring& name) {
     return std::make_unique<NumField>(
         NumField::CreateArgs{parent, id, std::to_wstring(value), name});
 }
 
-std::unique_ptr<PillToggle> pill(HWND parent, int id, bool value, const wchar_t* name,
+std::unique_ptr<PillToggle> pill(HWND parent, int id, bool value, const std::wstring& name,
                                  std::function<void(bool)> onChanged) {
     auto toggle = std::make_unique<PillToggle>(PillToggle::CreateArgs{parent, id, value, name});
     toggle->onChanged = std::move(onChanged);
@@ -43,16 +52,16 @@ bool holdsFocus(const Widget& control) {
 }  // namespace
 
 ControlsPanel::ControlsPanel(HWND page, const AppSettings& settings, Actions actions)
-    : _nudge(numField(page, page_ids::kNudgeField, settings.intervalSeconds, kRowLabels[0])),
-      _autoOff(numField(page, page_ids::kAutoOffField, settings.timedMinutes, kRowLabels[1])),
+    : _nudge(numField(page, page_ids::kNudgeField, settings.intervalSeconds, rowLabel(0))),
+      _autoOff(numField(page, page_ids::kAutoOffField, settings.timedMinutes, rowLabel(1))),
       _startWithWindows(pill(page, page_ids::kStartWithWindowsToggle, settings.startWithWindows,
-                             kRowLabels[2], std::move(actions.startWithWindows))),
+                             rowLabel(2), std::move(actions.startWithWindows))),
       _batteryAutoOff(pill(page, page_ids::kBatteryAutoOffToggle, settings.batteryAutoOffEnabled,
-                           kRowLabels[3], std::move(actions.batteryAutoOff))),
+                           rowLabel(3), std::move(actions.batteryAutoOff))),
       _batteryPct(numField(page, page_ids::kBatteryPercentField, settings.batteryThresholdPercent,
-                           kRowLabels[4])),
+                           rowLabel(4))),
       _stillOnHrs(
-          numField(page, page_ids::kStillOnField, settings.stillOnReminderHours, kRowLabels[5])) {}
+          numField(page, page_ids::kStillOnField, settings.stillOnReminderHours, rowLabel(5))) {}
 
 void ControlsPanel::layout(UINT dpi) {
     const auto place = [&](Widget& control, int row, int width) {
@@ -68,8 +77,8 @@ void ControlsPanel::layout(UINT dpi) {
 }
 
 void ControlsPanel::paint(Painter& painter) const {
-    paintPanelFrame(painter, layout::kControlsPanel, L"CONTROLS");
-    const TextStyle rowLabel = Brand::mono(9).withHeight(1.0f);
+    paintPanelFrame(painter, layout::kControlsPanel, win32::widen(tr("CONTROLS")));
+    const TextStyle labelStyle = Brand::mono(9).withHeight(1.0f);
     const TextStyle managedNote = Brand::mono(7, Brand::muted).withHeight(1.0f);
     for (int row = 0; row < layout::kControlsRows; ++row) {
         const RECT bounds = layout::panelRow(layout::kControlsPanel, row);
@@ -82,7 +91,7 @@ void ControlsPanel::paint(Painter& painter) const {
             label.bottom = line.top;
             painter.text(line, note, managedNote, TextAlign::left, true);
         }
-        painter.text(label, kRowLabels[row], rowLabel, TextAlign::left, true);
+        painter.text(label, rowLabel(row), labelStyle, TextAlign::left, true);
     }
 }
 

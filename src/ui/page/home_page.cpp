@@ -3,6 +3,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "core/i18n/translation.h"
 #include "core/page/page_model.h"
 #include "core/page_fields.h"
 #include "core/services/lumivo_service.h"
@@ -150,7 +151,8 @@ void HomePage::State::refresh() {
     const auto remaining = _service.taskRemainingHms();
     _power = _ports.powerLine();
     if (_service.isOn()) _status = _service.buildStatus();
-    if (remaining) _taskStatus = "TASK  " + *remaining;
+    // The countdown keeps the wider gap the line has always had while it ticks.
+    if (remaining) _taskStatus = fill(tr("TASK  {remaining}"), {{"remaining", *remaining}});
     _syncHistory();
     rebuild();
 }
@@ -172,7 +174,8 @@ bool HomePage::State::_saveSettings() {
     } catch (const std::exception& error) {
         // Said out loud: a button or switch that silently does nothing looks broken, and a full
         // or read-only data folder is something the user can fix.
-        _showNotice(L"Could not save settings: " + win32::widen(error.what()));
+        _showNotice(
+            win32::widen(fill(tr("Could not save settings: {error}"), {{"error", error.what()}})));
         return false;
     }
 }

@@ -2,6 +2,7 @@
 // (the Run value), and the fields kept as the page goes.
 #include <string>
 
+#include "core/i18n/translation.h"
 #include "core/ports/run_value.h"
 #include "core/services/settings_service.h"
 #include "ui/page/home_page_state.h"
@@ -38,7 +39,7 @@ bool HomePage::State::_writeRunValue(bool startWithWindows, bool startHidden) {
         return true;
     } catch (const std::runtime_error& error) {
         // The registry's refusals read as a state error, as users of earlier versions saw.
-        _showNotice(L"Bad state: " + win32::widen(error.what()));
+        _showNotice(win32::widen(fill(tr("Bad state: {error}"), {{"error", error.what()}})));
         return false;
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/i18n/translation.h"
 #include "core/page/page_model.h"
 #include "core/policy/managed_policies.h"
 #include "core/ports/file_dialog.h"
@@ -59,9 +60,9 @@ public:
     void useFileDialog(FileDialog& dialog) { _fileDialog = &dialog; }
     // What the page shows, as of the latest rebuild().
     const PageModel& model() const { return _model; }
-    std::string _status = "OFF";
+    std::string _status = tr("OFF");
     std::string _power;
-    std::string _taskStatus = "NO TASK RUNNING";
+    std::string _taskStatus = tr("NO TASK RUNNING");
 
 private:
     // Window and view (home_page_view.cpp).

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "core/i18n/translation.h"
 #include "core/page_fields.h"
 #include "core/path_text.h"
 #include "core/services/lumivo_service.h"
@@ -25,13 +26,14 @@ void HomePage::State::_startTask() {
     // Loaded now, so that the end of the timer plays at once.
     _sound().preload(_s().customSoundPath);
     _service.startTaskTimer(minutes);
-    _taskStatus = "TASK " + _service.taskRemainingHms().value_or("");
+    _taskStatus =
+        fill(tr("TASK {remaining}"), {{"remaining", _service.taskRemainingHms().value_or("")}});
     rebuild();
 }
 
 void HomePage::State::_stopTask() {
     _service.clearTaskTimer();
-    _taskStatus = "NO TASK";
+    _taskStatus = tr("NO TASK");
     rebuild();
 }
 

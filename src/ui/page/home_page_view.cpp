@@ -1,14 +1,15 @@
 // How the page looks: its window, its painted texts and panels, and where its controls sit.
 #include <string>
 
+#include "core/i18n/translation.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
 #include "core/site_links.h"
 #include "ui/brand.h"
+#include "ui/buffered_painting.h"
 #include "ui/dpi.h"
 #include "ui/home_page_ids.h"
 #include "ui/home_page_layout.h"
-#include "ui/buffered_painting.h"
 #include "ui/page/home_page_state.h"
 #include "ui/painter.h"
 #include "win32/open_file_dialog.h"
@@ -98,7 +99,8 @@ void HomePage::State::_paintHeader(Painter& painter) {
         painter.image(layout::kLogo, *logo);
     }
     painter.text(layout::kTitle, L"LUMIVO", Brand::mono(12, {}, Brand::bold));
-    painter.text(layout::kTagline, L"stay lit \u00B7 stay unlocked", Brand::mono(8, Brand::muted));
+    painter.text(layout::kTagline, win32::widen(tr("stay lit · stay unlocked")),
+                 Brand::mono(8, Brand::muted));
 }
 
 LRESULT HomePage::State::onMessage(UINT message, WPARAM wp, LPARAM lp) {

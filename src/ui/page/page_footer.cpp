@@ -1,12 +1,15 @@
 #include "ui/page/page_footer.h"
 
+#include <string_view>
 #include <utility>
 
+#include "core/i18n/translation.h"
 #include "core/page/page_model.h"
 #include "ui/brand.h"
 #include "ui/home_page_ids.h"
 #include "ui/home_page_layout.h"
 #include "ui/painter.h"
+#include "win32/wide_text.h"
 
 namespace lumivo {
 
@@ -19,10 +22,10 @@ ButtonLook footerLook(bool accent) {
                       Brand::mono(8, accent ? Brand::accent : Brand::muted, Brand::bold)};
 }
 
-std::unique_ptr<FlatButton> footerButton(HWND page, int id, const wchar_t* label,
+std::unique_ptr<FlatButton> footerButton(HWND page, int id, std::string_view label,
                                          std::function<void()> onClick, bool accent = false) {
-    auto button =
-        std::make_unique<FlatButton>(FlatButton::CreateArgs{page, id, label, footerLook(accent)});
+    auto button = std::make_unique<FlatButton>(
+        FlatButton::CreateArgs{page, id, win32::widen(tr(label)), footerLook(accent)});
     button->onClick = std::move(onClick);
     return button;
 }
@@ -30,15 +33,17 @@ std::unique_ptr<FlatButton> footerButton(HWND page, int id, const wchar_t* label
 }  // namespace
 
 PageFooter::PageFooter(HWND page, Actions actions)
-    : _quitButton(footerButton(page, page_ids::kQuitButton, L"QUIT", std::move(actions.quit))),
-      _optionsButton(
-          footerButton(page, page_ids::kOptionsButton, L"OPTIONS", std::move(actions.options))),
-      _historyButton(
-          footerButton(page, page_ids::kHistoryButton, L"HISTORY", std::move(actions.history))),
-      _privacyButton(
-          footerButton(page, page_ids::kPrivacyButton, L"Privacy", std::move(actions.privacy))),
-      _termsButton(footerButton(page, page_ids::kTermsButton, L"Terms", std::move(actions.terms))),
-      _updateButton(footerButton(page, page_ids::kUpdateButton, L"UPDATE",
+    : _quitButton(
+          footerButton(page, page_ids::kQuitButton, translatable("QUIT"), std::move(actions.quit))),
+      _optionsButton(footerButton(page, page_ids::kOptionsButton, translatable("OPTIONS"),
+                                  std::move(actions.options))),
+      _historyButton(footerButton(page, page_ids::kHistoryButton, translatable("HISTORY"),
+                                  std::move(actions.history))),
+      _privacyButton(footerButton(page, page_ids::kPrivacyButton, translatable("Privacy"),
+                                  std::move(actions.privacy))),
+      _termsButton(footerButton(page, page_ids::kTermsButton, translatable("Terms"),
+                                std::move(actions.terms))),
+      _updateButton(footerButton(page, page_ids::kUpdateButton, translatable("UPDATE"),
                                  std::move(actions.update), true)) {}
 
 void PageFooter::layout(UINT dpi) {
@@ -52,7 +57,8 @@ void PageFooter::layout(UINT dpi) {
 }
 
 void PageFooter::paint(Painter& painter) const {
-    painter.text(layout::kFooterCaption, L"Ctrl+Shift+A toggles Lumivo from anywhere",
+    painter.text(layout::kFooterCaption,
+                 win32::widen(tr("Ctrl+Shift+A toggles Lumivo from anywhere")),
                  Brand::mono(8, Brand::muted), TextAlign::left, true);
 }
 

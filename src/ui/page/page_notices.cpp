@@ -2,10 +2,12 @@
 #include <memory>
 #include <string>
 
+#include "core/i18n/translation.h"
 #include "core/reminder_texts.h"
 #include "core/services/settings_service.h"
 #include "core/services/sound_service.h"
 #include "ui/page/home_page_state.h"
+#include "win32/wide_text.h"
 
 namespace lumivo {
 
@@ -13,8 +15,8 @@ void HomePage::State::_showNotice(const std::wstring& body) {
     DialogSpec spec;
     spec.body = body;
     spec.bodyStyle = Brand::mono(12);
-    spec.actions.push_back(
-        DialogAction{L"OK", Brand::mono(12, Brand::accent), [this] { _dialogs->closeTop(); }});
+    spec.actions.push_back(DialogAction{win32::widen(tr("OK")), Brand::mono(12, Brand::accent),
+                                        [this] { _dialogs->closeTop(); }});
     _dialogs->open(std::move(spec));
 }
 
@@ -30,7 +32,7 @@ void HomePage::State::_onBatteryLow() {
 
 void HomePage::State::_onTaskDone() {
     if (!_mounted()) return;
-    _taskStatus = "TASK TIMER DONE";
+    _taskStatus = tr("TASK TIMER DONE");
     rebuild();
     const std::function<void()> showNotice = _whileMounted([this] { _showTaskDoneNotice(); });
     if (!_s().soundEnabled) {
@@ -48,7 +50,7 @@ void HomePage::State::_showTaskDoneNotice() {
     spec.body = taskDoneReminderText();
     spec.bodyStyle = Brand::mono(12);
     spec.actions.push_back(DialogAction{
-        L"OK", Brand::mono(12, Brand::accent),
+        win32::widen(tr("OK")), Brand::mono(12, Brand::accent),
         [this, id] { _sound().stop(_whileMounted([this, id] { _dialogs->close(*id); })); }});
     *id = _dialogs->open(std::move(spec));
 }

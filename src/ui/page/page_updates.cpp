@@ -2,10 +2,12 @@
 #include <memory>
 #include <string>
 
+#include "core/i18n/translation.h"
 #include "core/services/release_files.h"
 #include "ui/page/home_page_state.h"
 #include "ui/update_flow.h"
 #include "win32/sentry_bootstrap.h"
+#include "win32/wide_text.h"
 #include "win32/winget_installs.h"
 
 namespace lumivo {
@@ -49,13 +51,13 @@ void HomePage::State::_promptUpdate(const UpdateInfo& info) {
     const auto id = std::make_shared<DialogId>(0);
     const auto accepted = std::make_shared<bool>(false);
     DialogSpec spec;
-    spec.title = L"Update available";
+    spec.title = win32::widen(tr("Update available"));
     spec.titleStyle = Brand::mono(12, Brand::accent, Brand::bold);
     spec.body = updateOfferText(info);
     spec.bodyStyle = Brand::mono(11);
     spec.actions = {
-        {L"LATER", Brand::mono(11), [this, id] { _dialogs->close(*id); }},
-        {L"UPDATE", Brand::mono(11, Brand::accent),
+        {win32::widen(tr("LATER")), Brand::mono(11), [this, id] { _dialogs->close(*id); }},
+        {win32::widen(tr("UPDATE")), Brand::mono(11, Brand::accent),
          [this, id, accepted] {
              *accepted = true;
              _dialogs->close(*id);

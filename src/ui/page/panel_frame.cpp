@@ -6,7 +6,7 @@
 
 namespace lumivo {
 
-void paintPanelFrame(Painter& painter, RECT bounds, const wchar_t* caption) {
+void paintPanelFrame(Painter& painter, RECT bounds, const std::wstring& caption) {
     painter.fill(bounds, Brand::panelInset);
     painter.frame(bounds, Brand::border);
     painter.text(page_layout::panelCaption(bounds), caption,

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/i18n/translation.h"
 #include "core/page/page_model.h"
 #include "ui/brand.h"
 #include "ui/home_page_ids.h"
@@ -28,7 +29,7 @@ StatusSection::StatusSection(HWND page, std::function<void()> onToggle)
     : _powerText(statusBoxLine(page, Brand::mono(8, Brand::green))),
       _statusText(statusBoxLine(page, Brand::mono(12))),
       _powerButton(std::make_unique<FlatButton>(
-          FlatButton::CreateArgs{page, page_ids::kPowerButton, L"TURN ON", {}})) {
+          FlatButton::CreateArgs{page, page_ids::kPowerButton, win32::widen(tr("TURN ON")), {}})) {
     _powerButton->onClick = std::move(onToggle);
 }
 
@@ -47,7 +48,7 @@ void StatusSection::sync(const PageModel& model) {
     _powerText->setText(win32::widen(model.powerLine));
     _statusText->setText(win32::widen(model.status));
     _statusText->setStyle(Brand::mono(12, model.on ? Brand::green : Brand::muted, Brand::bold));
-    _powerButton->setLabel(model.on ? L"TURN OFF" : L"TURN ON");
+    _powerButton->setLabel(win32::widen(model.on ? tr("TURN OFF") : tr("TURN ON")));
     _powerButton->setLook(
         ButtonLook{model.on ? Brand::danger : Brand::accent, std::nullopt,
                    Brand::mono(11, model.on ? Brand::onDanger : Brand::onAccent, Brand::bold)});

@@ -1,8 +1,10 @@
 #include "ui/page/task_timer_panel.h"
 
 #include <optional>
+#include <string_view>
 #include <utility>
 
+#include "core/i18n/translation.h"
 #include "core/page/page_model.h"
 #include "core/services/app_settings.h"
 #include "core/utf8_path.h"
@@ -41,11 +43,11 @@ ButtonLook miniButtonLook(const MiniButton& options) {
                 options.muted ? Brand::muted : Brand::textPrimary);
 }
 
-std::unique_ptr<FlatButton> miniButton(HWND page, int id, const wchar_t* label,
+std::unique_ptr<FlatButton> miniButton(HWND page, int id, std::string_view label,
                                        std::function<void()> onClick,
                                        const MiniButton& options = {}) {
     auto button = std::make_unique<FlatButton>(
-        FlatButton::CreateArgs{page, id, label, miniButtonLook(options)});
+        FlatButton::CreateArgs{page, id, win32::widen(tr(label)), miniButtonLook(options)});
     button->onClick = std::move(onClick);
     return button;
 }
@@ -58,18 +60,20 @@ TaskTimerPanel::TaskTimerPanel(HWND page, const AppSettings& settings, Actions a
     : _taskText(std::make_unique<TextLabel>(TextLabel::CreateArgs{
           page, 0, L"", Brand::mono(9, Brand::muted, Brand::bold), Brand::panelInset})),
       _taskMins(std::make_unique<NumField>(NumField::CreateArgs{
-          page, page_ids::kTaskMinutesField, std::to_wstring(settings.taskMinutes), L"Minutes"})),
-      _timerSound(std::make_unique<PillToggle>(PillToggle::CreateArgs{
-          page, page_ids::kTimerSoundToggle, settings.soundEnabled, L"Timer sound"})),
-      _musicButton(
-          miniButton(page, page_ids::kMusicButton, L"MUSIC", std::move(actions.pickMusic))),
-      _clearSoundButton(miniButton(page, page_ids::kClearSoundButton, L"CLEAR",
+          page, page_ids::kTaskMinutesField, std::to_wstring(settings.taskMinutes),
+          win32::widen(tr("Minutes"))})),
+      _timerSound(std::make_unique<PillToggle>(
+          PillToggle::CreateArgs{page, page_ids::kTimerSoundToggle, settings.soundEnabled,
+                                 win32::widen(tr("Timer sound"))})),
+      _musicButton(miniButton(page, page_ids::kMusicButton, translatable("MUSIC"),
+                              std::move(actions.pickMusic))),
+      _clearSoundButton(miniButton(page, page_ids::kClearSoundButton, translatable("CLEAR"),
                                    std::move(actions.clearMusic), {.muted = true})),
-      _testSoundButton(miniButton(page, page_ids::kTestSoundButton, L"TEST",
+      _testSoundButton(miniButton(page, page_ids::kTestSoundButton, translatable("TEST"),
                                   std::move(actions.testSound), {.muted = true})),
-      _startTaskButton(miniButton(page, page_ids::kStartTaskButton, L"START TASK",
+      _startTaskButton(miniButton(page, page_ids::kStartTaskButton, translatable("START TASK"),
                                   std::move(actions.startTask), {.accent = true, .filled = true})),
-      _stopTaskButton(miniButton(page, page_ids::kStopTaskButton, L"STOP",
+      _stopTaskButton(miniButton(page, page_ids::kStopTaskButton, translatable("STOP"),
                                  std::move(actions.stopTask), {.muted = true})),
       _soundFile(settings.customSoundPath) {
     _timerSound->onChanged = std::move(actions.timerSound);
@@ -103,16 +107,16 @@ void TaskTimerPanel::layout(UINT dpi) {
 void TaskTimerPanel::paint(Painter& painter) const {
     const bool withSoundFile = !_soundFile.empty();
     const layout::TaskTimerLayout panel = layout::taskTimerLayout(withSoundFile);
-    paintPanelFrame(painter, panel.panel, L"TASK TIMER");
+    paintPanelFrame(painter, panel.panel, win32::widen(tr("TASK TIMER")));
     if (withSoundFile) {
         painter.text(panel.soundFileLine, fileNameOf(_soundFile), Brand::mono(7, Brand::muted),
                      TextAlign::left, true);
     }
     const TextStyle rowLabel = Brand::mono(9).withHeight(1.0f);
-    painter.text(layout::rowLabel(panel.minutesRow, layout::kNumFieldWidth), L"Minutes", rowLabel,
-                 TextAlign::left, true);
-    painter.text(layout::rowLabel(panel.timerSoundRow, layout::kPillWidth), L"Timer sound",
-                 rowLabel, TextAlign::left, true);
+    painter.text(layout::rowLabel(panel.minutesRow, layout::kNumFieldWidth),
+                 win32::widen(tr("Minutes")), rowLabel, TextAlign::left, true);
+    painter.text(layout::rowLabel(panel.timerSoundRow, layout::kPillWidth),
+                 win32::widen(tr("Timer sound")), rowLabel, TextAlign::left, true);
 }
 
 void TaskTimerPanel::sync(const PageModel& model, UINT dpi) {

@@ -1,9 +1,11 @@
 #include "ui/widgets/check_box.h"
 
+#include "core/i18n/translation.h"
 #include "ui/accessibility/accessible_object.h"
 #include "ui/brand.h"
 #include "ui/painter.h"
 #include "ui/palette.h"
+#include "win32/wide_text.h"
 #include "win32/window_class.h"
 
 namespace lumivo {
@@ -37,7 +39,7 @@ LRESULT CheckBox::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return AccessibleFacts{.role = ROLE_SYSTEM_CHECKBUTTON,
                                .name = _name,
                                .description = description(),
-                               .defaultAction = _value ? L"Uncheck" : L"Check",
+                               .defaultAction = win32::widen(_value ? tr("Uncheck") : tr("Check")),
                                .state = _value ? STATE_SYSTEM_CHECKED : 0};
     };
     if (const auto answered = answerAccessibility(window(), message, wParam, lParam, describe,

@@ -1,8 +1,10 @@
 #include "ui/widgets/flat_button.h"
 
+#include "core/i18n/translation.h"
 #include "ui/accessibility/accessible_object.h"
 #include "ui/painter.h"
 #include "ui/palette.h"
+#include "win32/wide_text.h"
 #include "win32/window_class.h"
 
 namespace lumivo {
@@ -46,7 +48,7 @@ LRESULT FlatButton::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return AccessibleFacts{.role = ROLE_SYSTEM_PUSHBUTTON,
                                .name = _label,
                                .description = description(),
-                               .defaultAction = L"Press"};
+                               .defaultAction = win32::widen(tr("Press"))};
     };
     if (const auto answered = answerAccessibility(window(), message, wParam, lParam, describe,
                                                   [this] { _click(); })) {

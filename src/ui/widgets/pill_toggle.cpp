@@ -2,11 +2,13 @@
 
 #include <cstdint>
 
+#include "core/i18n/translation.h"
 #include "ui/accessibility/accessible_object.h"
 #include "ui/animations.h"
 #include "ui/brand.h"
 #include "ui/painter.h"
 #include "ui/palette.h"
+#include "win32/wide_text.h"
 #include "win32/window_class.h"
 
 namespace lumivo {
@@ -73,7 +75,7 @@ LRESULT PillToggle::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return AccessibleFacts{.role = ROLE_SYSTEM_CHECKBUTTON,
                                .name = _name,
                                .description = description(),
-                               .defaultAction = _value ? L"Uncheck" : L"Check",
+                               .defaultAction = win32::widen(_value ? tr("Uncheck") : tr("Check")),
                                .state = _value ? STATE_SYSTEM_CHECKED : 0};
     };
     if (const auto answered = answerAccessibility(window(), message, wParam, lParam, describe,
@@ -154,11 +156,13 @@ void PillToggle::paint(HDC dc) {
     const RECT knob{knobLeft, pill.top + kKnobInset96, knobLeft + kKnob96,
                     pill.top + kKnobInset96 + kKnob96};
     if (_value) {
-        painter.text({pill.left, pill.top, pill.right - kKnob96 - kKnobInset96, pill.bottom}, L"ON",
-                     labelIn(palette.ink(palette.pillOnText, enabled)), TextAlign::center);
+        painter.text({pill.left, pill.top, pill.right - kKnob96 - kKnobInset96, pill.bottom},
+                     win32::widen(tr("ON")), labelIn(palette.ink(palette.pillOnText, enabled)),
+                     TextAlign::center);
     } else {
         painter.text({pill.left + kKnob96 + kKnobInset96, pill.top, pill.right, pill.bottom},
-                     L"OFF", labelIn(palette.ink(palette.pillOffText, enabled)), TextAlign::center);
+                     win32::widen(tr("OFF")), labelIn(palette.ink(palette.pillOffText, enabled)),
+                     TextAlign::center);
     }
 
     if (::GetFocus() == window() && showsFocusCues()) {

@@ -6,9 +6,11 @@
 #include <cmath>
 #include <string>
 
+#include "core/i18n/translation.h"
 #include "ui/accessibility/accessible_object.h"
 #include "ui/painter.h"
 #include "ui/palette.h"
+#include "win32/wide_text.h"
 #include "win32/window_class.h"
 
 namespace lumivo {
@@ -42,7 +44,8 @@ LRESULT ProgressBar::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         ::GetWindowTextW(window(), name, 512);
         return AccessibleFacts{.role = ROLE_SYSTEM_PROGRESSBAR,
                                .name = name,
-                               .value = std::to_wstring(_percent()) + L"%",
+                               .value = win32::widen(fill(
+                                   tr("{percent}%"), {{"percent", std::to_string(_percent())}})),
                                .state = STATE_SYSTEM_READONLY};
     };
     if (const auto answered =

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 
+#include "core/i18n/translation.h"
 #include "ui/accessibility/accessible_object.h"
 #include "ui/brand.h"
 #include "ui/painter.h"
+#include "win32/wide_text.h"
 #include "win32/window_class.h"
 
 namespace lumivo {
@@ -53,7 +55,7 @@ LRESULT RadioButton::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return AccessibleFacts{.role = ROLE_SYSTEM_RADIOBUTTON,
                                .name = _label,
                                .description = _group,
-                               .defaultAction = L"Check",
+                               .defaultAction = win32::widen(tr("Check")),
                                .state = _checked ? STATE_SYSTEM_CHECKED : 0};
     };
     if (const auto answered = answerAccessibility(window(), message, wParam, lParam, describe,
