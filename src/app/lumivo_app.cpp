@@ -86,7 +86,8 @@ LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions, Lum
     SetProcessDefaultLayout(languageInUse().rightToLeft ? LAYOUT_RTL : 0);
     _createWindow();
     const HWND window = _window.get();
-    _makePage = [=, this, ports = std::move(pagePorts)] {
+    _makePage = [&settings, &sessions, &service, &scheduler, window, updates, policies,
+                 ports = std::move(pagePorts)] {
         return std::make_unique<HomePage>(
             window, settings, sessions, service, scheduler, ports,
             [window] { PostMessageW(window, kMsgQuit, 0, 0); }, updates, policies);
