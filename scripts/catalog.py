@@ -358,6 +358,9 @@ def check_language(path, fields, entries, template):
             if form and placeholders(form) != placeholders(msgid):
                 raise CatalogError(f"{where}: the placeholders of \"{form}\" differ from the "
                                    f"source's {placeholders(msgid)}")
+            if form and form.endswith("\n") != msgid.endswith("\n"):
+                raise CatalogError(f"{where}: \"{form}\" must end with a line break where the "
+                                   "source does, and only there")
     return language, plural_cpp(tree), count
 
 

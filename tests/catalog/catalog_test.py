@@ -94,6 +94,8 @@ class CatalogTool(unittest.TestCase):
                 msgid "Nowhere in the code"
                 msgstr "Nirgends"
                 ''', GERMAN_PLURAL, "is not a text of the program"),
+            "a line break lost": ('msgid "Say \\"hi\\"\\n"\nmsgstr "Sag \\"hallo\\""\n',
+                                 GERMAN_PLURAL, "must end with a line break"),
             "code in the plural rule": ("", 'nplurals=2; plural=exit(1);',
                                         "other than n, numbers and operators"),
             "a plural rule out of its forms": ("", "nplurals=2; plural=n;", "gives form 2"),
