@@ -326,7 +326,7 @@ void LumivoApp::_showAndFocus() {
 void LumivoApp::onLanguageChanged() { PostMessageW(_window.get(), kMsgSpeakAnew, 0, 0); }
 
 // Every text is made again in the new language, and every window laid out in its direction: the
-// page is made anew (with the Options dialog open again if the change was made there), and the
+// page is made anew (with the dialog where the change was made open again), and the
 // tray's menu and tooltip follow.
 void LumivoApp::_speakAnew() {
     const DWORD layout = languageInUse().rightToLeft ? LAYOUT_RTL : 0;
@@ -336,10 +336,15 @@ void LumivoApp::_speakAnew() {
     SetWindowLongPtrW(window, GWL_EXSTYLE,
                       layout ? extended | WS_EX_LAYOUTRTL : extended & ~WS_EX_LAYOUTRTL);
     const bool optionsWereOpen = _page && _page->optionsOpen();
+    const bool languageWasOpen = _page && _page->languageOpen();
     _page.reset();
     _page = _makePage();
     _fitPageToClient();
-    if (optionsWereOpen) _page->openOptions();
+    if (languageWasOpen) {
+        _page->openLanguage();
+    } else if (optionsWereOpen) {
+        _page->openOptions();
+    }
     if (IsWindowVisible(window)) ShowWindow(_page->window(), SW_SHOW);
     InvalidateRect(window, nullptr, TRUE);
     _tray.setItems(_trayMenu());

@@ -39,8 +39,15 @@ FontCache& FontCache::shared() {
 }
 
 HFONT FontCache::font(const TextStyle& style, UINT dpi) {
-    const Key key{std::max(1, scaleTo(style.size, dpi)), style.weight,
-                  scriptFaceFor(languageInUse())};
+    return _font(style, dpi, scriptFaceFor(languageInUse()));
+}
+
+HFONT FontCache::font(const TextStyle& style, UINT dpi, std::wstring_view text) {
+    return _font(style, dpi, scriptFaceFor(text, languageInUse()));
+}
+
+HFONT FontCache::_font(const TextStyle& style, UINT dpi, std::wstring face) {
+    const Key key{std::max(1, scaleTo(style.size, dpi)), style.weight, std::move(face)};
     auto found = _fonts.find(key);
     if (found == _fonts.end()) {
         found = _fonts.emplace(key, createFont(key.pixelHeight, key.weight, key.face)).first;

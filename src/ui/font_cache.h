@@ -5,6 +5,7 @@
 #include <compare>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "ui/brand.h"
 #include "win32/unique_handle.h"
@@ -21,6 +22,8 @@ public:
     // Consolas (or the system's fixed-pitch fallback) in style's size and weight at dpi; in a
     // language Consolas cannot write, a face of that language's script.
     HFONT font(const TextStyle& style, UINT dpi);
+    // The same, in a face that writes `text`'s script where the language's face cannot.
+    HFONT font(const TextStyle& style, UINT dpi, std::wstring_view text);
     std::size_t size() const { return _fonts.size(); }
 
 private:
@@ -30,6 +33,8 @@ private:
         std::wstring face;
         auto operator<=>(const Key&) const = default;
     };
+    HFONT _font(const TextStyle& style, UINT dpi, std::wstring face);
+
     std::map<Key, win32::UniqueFont> _fonts;
 };
 

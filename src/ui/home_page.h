@@ -57,6 +57,9 @@ public:
     // Opens the Options dialog over the page (the footer's OPTIONS and the tray's "Options…").
     void openOptions();
     bool optionsOpen() const;
+    // The Language dialog, over the Options dialog.
+    void openLanguage();
+    bool languageOpen() const;
     // Opens the history of finished sessions over the page (or brings it up to date).
     void openHistory();
 

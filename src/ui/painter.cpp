@@ -68,9 +68,9 @@ void addRoundRect(Gdiplus::GraphicsPath& path, Gdiplus::RectF r, float radius) {
 // Text drawing state for one call: font, colour and transparent background.
 class TextScope {
 public:
-    TextScope(HDC dc, const TextStyle& style, UINT dpi)
+    TextScope(HDC dc, const TextStyle& style, UINT dpi, std::wstring_view text)
         : _dc(dc),
-          _font(dc, FontCache::shared().font(style, dpi)),
+          _font(dc, FontCache::shared().font(style, dpi, text)),
           _color(::SetTextColor(dc, toColorRef(Palette::active().resolve(style.color)))),
           _mode(::SetBkMode(dc, TRANSPARENT)) {}
     ~TextScope() {
@@ -191,7 +191,7 @@ void Painter::roundRect(RECT r96, float radius96, std::optional<std::uint32_t> f
 void Painter::text(RECT r96, std::wstring_view text, const TextStyle& style, TextAlign align,
                    bool ellipsis) {
     RECT r = scaled(r96);
-    TextScope scope(_dc, style, _dpi);
+    TextScope scope(_dc, style, _dpi, text);
     const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | alignFlag(align) |
                        readingFlag() | (ellipsis ? DT_END_ELLIPSIS : 0);
     ::DrawTextW(_dc, text.data(), length(text), &r, flags);
@@ -199,7 +199,7 @@ void Painter::text(RECT r96, std::wstring_view text, const TextStyle& style, Tex
 
 void Painter::paragraph(RECT r96, std::wstring_view text, const TextStyle& style) {
     const RECT r = scaled(r96);
-    TextScope scope(_dc, style, _dpi);
+    TextScope scope(_dc, style, _dpi, text);
     TEXTMETRICW metrics{};
     ::GetTextMetricsW(_dc, &metrics);
     const double advance = lineAdvancePx(style, _dpi);
@@ -232,14 +232,14 @@ void Painter::image(RECT r96, Gdiplus::Image& image) {
 }
 
 SIZE Painter::measure96(std::wstring_view text, const TextStyle& style) const {
-    SelectedObject font(_dc, FontCache::shared().font(style, _dpi));
+    SelectedObject font(_dc, FontCache::shared().font(style, _dpi, text));
     SIZE extent{};
     ::GetTextExtentPoint32W(_dc, text.data(), length(text), &extent);
     return SIZE{unscaleFrom(extent.cx, _dpi), roundUp(lineHeight96(style))};
 }
 
 int Painter::paragraphHeight96(std::wstring_view text, const TextStyle& style, int width96) const {
-    SelectedObject font(_dc, FontCache::shared().font(style, _dpi));
+    SelectedObject font(_dc, FontCache::shared().font(style, _dpi, text));
     const std::size_t lines = _lines(text, px(width96)).size();
     return roundUp(static_cast<double>(lines) * lineHeight96(style));
 }

@@ -22,6 +22,10 @@ constexpr std::string_view translatable(std::string_view english) { return engli
 using Placeholders = std::initializer_list<std::pair<std::string_view, std::string_view>>;
 std::string fill(std::string_view text, Placeholders values);
 
+// Accented, longer and bracketed texts that show what a long translation does to a layout;
+// chosen only by the setting, never offered.
+inline constexpr std::string_view kPseudoLanguage = "qps-ploc";
+
 // The language tr() uses: one of catalog::languages. Set on the UI thread when the setting or
 // Windows' language changes; read from any thread.
 const catalog::Language& languageInUse();

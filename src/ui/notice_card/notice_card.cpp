@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "core/i18n/translation.h"
 #include "core/notice_placement.h"
 #include "ui/animations.h"
 #include "ui/accessibility/accessible_object.h"
@@ -118,7 +119,7 @@ void NoticeCard::_place() {
     RECT textRect{0, 0, textWidth, 0};
     {
         const win32::WindowDc dc(window());
-        const SelectedObject font(dc.get(), FontCache::shared().font(kTextStyle, dpi));
+        const SelectedObject font(dc.get(), FontCache::shared().font(kTextStyle, dpi, _text));
         DrawTextW(dc.get(), _text.c_str(), static_cast<int>(_text.size()), &textRect,
                   DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     }
@@ -145,11 +146,11 @@ void NoticeCard::_paint(HDC dc) {
 
     RECT textRect{bar.right + scaled(kPadding96, dpi) - 1, scaled(kPadding96, dpi),
                   client.right - scaled(kPadding96, dpi), client.bottom - scaled(kPadding96, dpi)};
-    const SelectedObject font(dc, FontCache::shared().font(kTextStyle, dpi));
+    const SelectedObject font(dc, FontCache::shared().font(kTextStyle, dpi, _text));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colorRefOf(kTextStyle.color));
     DrawTextW(dc, _text.c_str(), static_cast<int>(_text.size()), &textRect,
-              DT_WORDBREAK | DT_NOPREFIX);
+              DT_WORDBREAK | DT_NOPREFIX | (languageInUse().rightToLeft ? DT_RTLREADING : 0));
 }
 
 void NoticeCard::_fadeStep() {

@@ -21,5 +21,7 @@ constexpr int kPillHeight = 28;
 constexpr int kSwitchRowHeight = kPillHeight;
 constexpr int kChoiceHeight = 24;
 constexpr int kChoiceGap = 2;
+// Between the columns of a choice laid out in more than one.
+constexpr int kChoiceColumnGap = 12;
 
 }  // namespace lumivo::form_metrics

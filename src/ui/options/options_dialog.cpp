@@ -22,7 +22,8 @@ namespace ids = options_ids;
 OptionsDialog::OptionsDialog(DialogStack& dialogs, Services services)
     : _dialogs(dialogs),
       _services(std::move(services)),
-      _rules(dialogs, _services.settings.rules, _services.save, _services.policies) {}
+      _rules(dialogs, _services.settings.rules, _services.save, _services.policies),
+      _language(dialogs, _services.settings, _services.save) {}
 
 namespace {
 
@@ -56,6 +57,8 @@ void OptionsDialog::open() {
     spec.actions.push_back(DialogAction{win32::widen(tr("RULES")), Brand::mono(12, Brand::accent),
                                         [this] { _rules.open(); }, !rulesManaged,
                                         rulesManaged ? managedNote() : L""});
+    spec.actions.push_back(DialogAction{win32::widen(tr("LANGUAGE")),
+                                        Brand::mono(12, Brand::accent), [this] { _language.open(); }});
     spec.actions.push_back(
         DialogAction{win32::widen(tr("CLOSE")), Brand::mono(12, Brand::accent), [this] {
                          if (_openId) _dialogs.close(*_openId);
@@ -115,6 +118,11 @@ std::unique_ptr<DialogContent> OptionsDialog::_createForm(HWND dialog) {
     sections.push_back(std::move(general));
 
     return std::make_unique<OptionsForm>(std::move(sections));
+}
+
+void OptionsDialog::openLanguage() {
+    open();
+    _language.open();
 }
 
 // Keeping the PC awake with the lid closed is never the organisation's to force: it locks the

@@ -7,6 +7,7 @@
 
 #include "ui/dialogs/dialog_stack.h"
 #include "ui/options/options_form.h"
+#include "ui/options/language_dialog.h"
 #include "ui/options/rules_dialog.h"
 
 namespace lumivo {
@@ -40,6 +41,9 @@ public:
     // Opens the dialog on top of the others; while it is open already, this does nothing.
     void open();
     bool isOpen() const { return _openId.has_value(); }
+    // Opens the Language dialog over this one, which opens first.
+    void openLanguage();
+    bool languageOpen() const { return _language.isOpen(); }
 
 private:
     // The lines over the form: how changes are kept, and what the organisation or the PC's
@@ -59,6 +63,7 @@ private:
     Services _services;
     std::optional<DialogId> _openId;
     RulesDialog _rules;
+    LanguageDialog _language;
 };
 
 }  // namespace lumivo

@@ -15,7 +15,10 @@ constexpr int kChangeNoticeToggle = 214;
 constexpr int kLidWindowsChoice = 220;
 constexpr int kLidEndChoice = 221;
 constexpr int kLidKeepRunningChoice = 222;
+// Windows default, then each language in the catalog's order.
+constexpr int kFirstLanguageChoice = 230;
 constexpr int kRulesAction = 1;
-constexpr int kCloseAction = 2;
+constexpr int kLanguageAction = 2;
+constexpr int kCloseAction = 3;
 
 }  // namespace lumivo::options_ids

@@ -256,6 +256,10 @@ void HomePage::openOptions() { _state->openOptions(); }
 
 bool HomePage::optionsOpen() const { return _state->optionsOpen(); }
 
+void HomePage::openLanguage() { _state->openLanguage(); }
+
+bool HomePage::languageOpen() const { return _state->languageOpen(); }
+
 void HomePage::openHistory() { _state->openHistory(); }
 
 void HomePage::showNotice(const std::wstring& body) { _state->showNotice(body); }

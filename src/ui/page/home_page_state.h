@@ -48,6 +48,8 @@ public:
     void applyPolicies();
     void openOptions() { _options->open(); }
     bool optionsOpen() const { return _options->isOpen(); }
+    void openLanguage() { _options->openLanguage(); }
+    bool languageOpen() const { return _options->languageOpen(); }
     void openHistory();
     void showNotice(const std::wstring& body) { _showNotice(body); }
     void onSystemColorsChanged();

@@ -8,6 +8,7 @@
 #include "ui/home_page_ids.h"
 #include "ui/home_page_layout.h"
 #include "ui/painter.h"
+#include "win32/text_case.h"
 #include "win32/wide_text.h"
 
 namespace lumivo {
@@ -45,7 +46,8 @@ void StatusSection::paint(Painter& painter) const {
 }
 
 void StatusSection::sync(const PageModel& model) {
-    _powerText->setText(win32::widen(model.powerLine));
+    // The model's capitals are ASCII's; the language's own take the rest ("ü", Cyrillic).
+    _powerText->setText(win32::upperCaseIn(win32::widen(model.powerLine), languageInUse().code));
     _statusText->setText(win32::widen(model.status));
     _statusText->setStyle(Brand::mono(12, model.on ? Brand::green : Brand::muted, Brand::bold));
     _powerButton->setLabel(win32::widen(model.on ? tr("TURN OFF") : tr("TURN ON")));
