@@ -128,15 +128,17 @@ TEST_F(OptionsTest, TabStaysInsideTheDialogAndEntersTheChoicesAtTheChosenOne) {
     const std::vector<int> forwards{
         ids::kLidWindowsChoice,      ids::kNudgeOnlyWhenIdleToggle, ids::kStartHiddenToggle,
         ids::kHiddenRemindersToggle, ids::kKeepDisplayOnToggle,     ids::kChangeNoticeToggle,
-        ids::kRulesAction,           ids::kCloseAction,             ids::kPauseChoice};
-    EXPECT_EQ(walk(9, false), forwards);
+        ids::kRulesAction,           ids::kLanguageAction,          ids::kCloseAction,
+        ids::kPauseChoice};
+    EXPECT_EQ(walk(10, false), forwards);
     const std::vector<int> backwards{
-        ids::kCloseAction,           ids::kRulesAction,         ids::kChangeNoticeToggle,
-        ids::kKeepDisplayOnToggle,   ids::kHiddenRemindersToggle, ids::kStartHiddenToggle,
-        ids::kNudgeOnlyWhenIdleToggle, ids::kLidWindowsChoice,  ids::kPauseChoice};
-    EXPECT_EQ(walk(9, true), backwards);
+        ids::kCloseAction,           ids::kLanguageAction,          ids::kRulesAction,
+        ids::kChangeNoticeToggle,    ids::kKeepDisplayOnToggle,     ids::kHiddenRemindersToggle,
+        ids::kStartHiddenToggle,     ids::kNudgeOnlyWhenIdleToggle, ids::kLidWindowsChoice,
+        ids::kPauseChoice};
+    EXPECT_EQ(walk(10, true), backwards);
 
-    walk(8, false);
+    walk(9, false);
     ASSERT_EQ(focusedId(), ids::kCloseAction);
     press(VK_RETURN);
     EXPECT_TRUE(dialogs().empty()) << "CLOSE closes";
@@ -247,6 +249,7 @@ TEST_F(OptionsTest, ScreenReadersHearEveryControlOfTheDialog) {
         {ids::kChangeNoticeToggle, L"Show a notice when the state changes",
          ROLE_SYSTEM_CHECKBUTTON, L"", true, L"Uncheck"},
         {ids::kRulesAction, L"RULES", ROLE_SYSTEM_PUSHBUTTON, L"", false, L"Press"},
+        {ids::kLanguageAction, L"LANGUAGE", ROLE_SYSTEM_PUSHBUTTON, L"", false, L"Press"},
         {ids::kCloseAction, L"CLOSE", ROLE_SYSTEM_PUSHBUTTON, L"", false, L"Press"},
     };
     for (const auto& c : controls) {

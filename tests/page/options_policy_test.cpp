@@ -208,6 +208,7 @@ TEST_F(OptionsPolicyTest, EachPolicyLocksTheOptionsItDecidesAndTabSkipsThem) {
         if (!c.displayLocked) expected.push_back(ids::kKeepDisplayOnToggle);
         expected.push_back(ids::kChangeNoticeToggle);
         if (!c.rulesLocked) expected.push_back(ids::kRulesAction);
+        expected.push_back(ids::kLanguageAction);
         expected.push_back(ids::kCloseAction);
         expected.push_back(ids::kKeepAwakeChoice);
         ASSERT_EQ(focusedId(), ids::kKeepAwakeChoice);
