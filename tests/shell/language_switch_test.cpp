@@ -31,12 +31,25 @@ HWND statusLine(HWND app) {
 // The control with this id in the topmost dialog open over the page.
 HWND controlInTopDialog(HWND app, int id) {
     const HWND page = FindWindowExW(app, nullptr, L"LumivoHomePage", nullptr);
-    HWND top = nullptr;
-    for (HWND dialog = FindWindowExW(page, nullptr, L"LumivoDialog", nullptr); dialog;
-         dialog = FindWindowExW(page, dialog, L"LumivoDialog", nullptr)) {
-        if (IsWindowVisible(dialog)) top = dialog;
+    // Children come top of the z-order first.
+    HWND top = FindWindowExW(page, nullptr, L"LumivoDialog", nullptr);
+    while (top && !IsWindowVisible(top)) top = FindWindowExW(page, top, L"LumivoDialog", nullptr);
+    struct Search {
+        int id;
+        HWND found = nullptr;
+    } search{id};
+    if (top) {
+        EnumChildWindows(
+            top,
+            [](HWND child, LPARAM context) {
+                auto& wanted = *reinterpret_cast<Search*>(context);
+                if (GetDlgCtrlID(child) != wanted.id) return TRUE;
+                wanted.found = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&search));
     }
-    return top ? GetDlgItem(top, id) : nullptr;
+    return search.found;
 }
 
 // The tooltip the notification area was last given.
@@ -56,9 +69,11 @@ protected:
         useLanguage(*shippedLanguage("en"));
     }
 
-    void press(HWND control, WPARAM key) {
+    // Space, down and up, on the control: a button acts as it comes up, a choice as it goes down.
+    void pressSpace(HWND control) {
         SetFocus(control);
-        SendMessageW(control, WM_KEYDOWN, key, 0);
+        SendMessageW(control, WM_KEYDOWN, VK_SPACE, 0);
+        SendMessageW(control, WM_KEYUP, VK_SPACE, 0xC0000001);
     }
 };
 
@@ -77,12 +92,12 @@ TEST_F(LanguageSwitchTest, AChoiceInTheLanguageDialogRemakesEveryTextAtOnce) {
     choose("options");
     const HWND languageAction = controlInTopDialog(window, options_ids::kLanguageAction);
     ASSERT_NE(languageAction, nullptr);
-    press(languageAction, VK_SPACE);
+    pressSpace(languageAction);
     // Windows default, English, then German.
     const HWND german = controlInTopDialog(window, options_ids::kFirstLanguageChoice + 2);
     ASSERT_NE(german, nullptr);
     EXPECT_EQ(textOf(german), L"Deutsch");
-    press(german, VK_SPACE);
+    pressSpace(german);
 
     EXPECT_EQ(settings.settings.language, "de");
     EXPECT_EQ(languageInUse().code, "de");
