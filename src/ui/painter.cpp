@@ -22,6 +22,25 @@ std::uint32_t alphaOf(std::uint32_t argb) { return argb >> 24; }
 // keep their own order.
 UINT readingFlag() { return languageInUse().rightToLeft ? DT_RTLREADING : 0; }
 
+// GDI mirrors what it draws into a right-to-left DC; GDI+ does not. This makes GDI+ draw where
+// GDI does: x' = x0 - x, x0 being where the DC puts its logical 0, less the viewport origin
+// that GDI+ adds by itself.
+void mirrorLikeTheDc(Gdiplus::Graphics& graphics, HDC dc) {
+    const DWORD layout = ::GetLayout(dc);
+    if (layout == GDI_ERROR || !(layout & LAYOUT_RTL)) return;
+    POINT origin{0, 0};
+    ::LPtoDP(dc, &origin, 1);
+    POINT viewport{};
+    ::GetViewportOrgEx(dc, &viewport);
+    graphics.TranslateTransform(static_cast<Gdiplus::REAL>(origin.x - viewport.x + 1), 0);
+    graphics.ScaleTransform(-1, 1);
+}
+
+bool isMirrored(HDC dc) {
+    const DWORD layout = ::GetLayout(dc);
+    return layout != GDI_ERROR && (layout & LAYOUT_RTL);
+}
+
 UINT alignFlag(TextAlign align) {
     switch (align) {
         case TextAlign::center:
@@ -145,6 +164,7 @@ void Painter::fillPixels(RECT r, std::uint32_t argb) {
     }
     _startGdiplus();
     GdiplusObject<Gdiplus::Graphics> graphics(_dc);
+    mirrorLikeTheDc(*graphics, _dc);
     GdiplusObject<Gdiplus::SolidBrush> brush{Gdiplus::Color(argb)};
     graphics->FillRectangle(brush.get(), static_cast<INT>(r.left), static_cast<INT>(r.top),
                             static_cast<INT>(r.right - r.left), static_cast<INT>(r.bottom - r.top));
@@ -168,6 +188,7 @@ void Painter::roundRect(RECT r96, float radius96, std::optional<std::uint32_t> f
 
     _startGdiplus();
     GdiplusObject<Gdiplus::Graphics> graphics(_dc);
+    mirrorLikeTheDc(*graphics, _dc);
     graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
     if (filled) {
         // Pixel i covers [i, i + 1], so the shape covers exactly the pixels of r.
@@ -192,8 +213,8 @@ void Painter::text(RECT r96, std::wstring_view text, const TextStyle& style, Tex
                    bool ellipsis) {
     RECT r = scaled(r96);
     TextScope scope(_dc, style, _dpi, text);
-    const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | alignFlag(align) |
-                       readingFlag() | (ellipsis ? DT_END_ELLIPSIS : 0);
+    const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | alignFlag(align) | readingFlag() |
+                       (ellipsis ? DT_END_ELLIPSIS : 0);
     ::DrawTextW(_dc, text.data(), length(text), &r, flags);
 }
 
@@ -226,9 +247,16 @@ void Painter::image(RECT r96, Gdiplus::Image& image) {
     const RECT r = scaled(r96);
     _startGdiplus();
     GdiplusObject<Gdiplus::Graphics> graphics(_dc);
+    mirrorLikeTheDc(*graphics, _dc);
     graphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
     graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    graphics->DrawImage(&image, Gdiplus::Rect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    // Placed as the layout mirrors it, but never drawn mirrored itself: a negative width flips
+    // the picture back.
+    const int width = r.right - r.left;
+    const Gdiplus::Rect place = isMirrored(_dc)
+                                    ? Gdiplus::Rect(r.right, r.top, -width, r.bottom - r.top)
+                                    : Gdiplus::Rect(r.left, r.top, width, r.bottom - r.top);
+    graphics->DrawImage(&image, place);
 }
 
 SIZE Painter::measure96(std::wstring_view text, const TextStyle& style) const {
@@ -293,15 +321,14 @@ BackBuffer::~BackBuffer() {
     const int width = _area.right - _area.left;
     const int height = _area.bottom - _area.top;
     const bool mirrored = _targetLayout != GDI_ERROR && (_targetLayout & LAYOUT_RTL);
-    if (mirrored) ::SetLayout(_target, _targetLayout | LAYOUT_BITMAPORIENTATIONPRESERVED);
     if (_opacity == 255) {
-        ::BitBlt(_target, _area.left, _area.top, width, height, memory, 0, 0, SRCCOPY);
+        ::BitBlt(_target, _area.left, _area.top, width, height, memory, 0, 0,
+                 SRCCOPY | (mirrored ? NOMIRRORBITMAP : 0));
     } else {
         const BLENDFUNCTION blend{AC_SRC_OVER, 0, _opacity, 0};
         ::AlphaBlend(_target, _area.left, _area.top, width, height, memory, 0, 0, width, height,
                      blend);
     }
-    if (mirrored) ::SetLayout(_target, _targetLayout);
     ::SelectObject(memory, _previousBitmap);
 }
 
