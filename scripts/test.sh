@@ -7,6 +7,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 "$root/scripts/deps.sh"
 source "$root/scripts/wine_env.sh"
+# The suites read Lumivo's English texts: Wine's display language follows the host's locale,
+# which must not be the tester's own.
+export LC_ALL=C.UTF-8
 jobs=$(nproc)
 
 work=$(mktemp -d /tmp/lumivo-test.XXXXXX)
