@@ -405,47 +405,60 @@ def cpp_string(text):
     return '"' + "".join(escaped) + '"'
 
 
+def packed(name, texts):
+    """C++ for texts laid end to end in one block, with where each starts and the block's end."""
+    starts, at = [], 0
+    for text in texts:
+        starts.append(at)
+        at += len(text.encode("utf-8"))
+    starts.append(at)
+    lines = [f"constexpr char kBlock_{name}[] ="]
+    lines += [f"    {cpp_string(text)}" for text in texts if text] or ['    ""']
+    lines[-1] += ";"
+    lines.append(f"constexpr std::array<std::uint32_t, {len(starts)}> kStarts_{name}{{{{")
+    lines += [f"    {', '.join(map(str, starts[i:i + 12]))}," for i in range(0, len(starts), 12)]
+    lines.append("}};")
+    return lines, f"PackedTexts{{kBlock_{name}, kStarts_{name}}}"
+
+
 def write_table(out, template, languages):
     ordered = sorted(template, key=lambda msgid: msgid.encode("utf-8"))
     lines = ["// Written by scripts/catalog.py from po/*.po at build time; never edited by hand.",
-             '#include "core/i18n/catalog_data.h"', "", "#include <array>", "", "namespace lumivo::catalog {",
-             "namespace {", ""]
-    lines.append(f"constexpr std::array<std::string_view, {len(ordered)}> kSources{{{{")
-    lines += [f"    {cpp_string(msgid)}," for msgid in ordered]
-    lines.append("}};")
-    lines.append(f"constexpr std::array<std::string_view, {len(ordered)}> kSourcePlurals{{{{")
-    lines += [f"    {cpp_string(template[m]['plural'] or '')}," for m in ordered]
-    lines.append("}};")
+             '#include "core/i18n/catalog_data.h"', "", "#include <array>", "",
+             "namespace lumivo::catalog {", "namespace {", ""]
+    sources, sources_value = packed("sources", ordered)
+    plurals, plurals_value = packed("plurals", [template[m]["plural"] or "" for m in ordered])
+    lines += sources + plurals
+    rows = []
     for language in languages[1:]:
         name = language["code"].replace("-", "_")
-        lines.append(f"int plural_{name}([[maybe_unused]] unsigned long long n) {{ return {language['plural']}; }}")
+        lines.append(f"int plural_{name}([[maybe_unused]] unsigned long long n) "
+                     f"{{ return {language['plural']}; }}")
         first, texts = [], []
         for msgid in ordered:
             entry = language["entries"].get(msgid)
             count = language["forms"] if template[msgid]["plural"] is not None else 1
             first.append(len(texts))
             texts += entry["forms"] if entry and is_translated(entry) else [""] * count
-        lines.append(f"constexpr std::array<std::uint32_t, {len(first)}> kFirstForm_{name}{{{{")
+        lines.append(f"constexpr std::array<std::uint16_t, {len(first)}> kFirstForm_{name}{{{{")
         lines += [f"    {', '.join(map(str, first[i:i + 16]))}," for i in range(0, len(first), 16)]
         lines.append("}};")
-        lines.append(f"constexpr std::array<std::string_view, {len(texts)}> kForms_{name}{{{{")
-        lines += [f"    {cpp_string(text)}," for text in texts]
-        lines.append("}};")
+        forms, forms_value = packed(name, texts)
+        lines += forms
+        rows.append(f"    {{{cpp_string(language['code'])}, {cpp_string(language['native'])}, "
+                    f"{'true' if language['rtl'] else 'false'}, {language['forms']}, "
+                    f"plural_{name}, kFirstForm_{name}, {forms_value}}},")
     lines.append("")
     lines.append("int plural_en(unsigned long long n) { return n != 1; }")
     lines.append("constexpr Language kLanguages[] = {")
     lines.append('    {"en", "English", false, 2, plural_en, {}, {}},')
-    for language in languages[1:]:
-        name = language["code"].replace("-", "_")
-        lines.append(f"    {{{cpp_string(language['code'])}, {cpp_string(language['native'])}, "
-                     f"{'true' if language['rtl'] else 'false'}, {language['forms']}, "
-                     f"plural_{name}, kFirstForm_{name}, kForms_{name}}},")
+    lines += rows
     lines.append("};")
     lines.append("")
     lines.append("}  // namespace")
     lines.append("")
-    lines.append("const std::span<const std::string_view> sources{kSources};")
-    lines.append("const std::span<const std::string_view> sourcePlurals{kSourcePlurals};")
+    lines.append(f"const PackedTexts sources = {sources_value};")
+    lines.append(f"const PackedTexts sourcePlurals = {plurals_value};")
     lines.append("const std::span<const Language> languages{kLanguages};")
     lines.append("")
     lines.append("}  // namespace lumivo::catalog")

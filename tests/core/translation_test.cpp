@@ -26,6 +26,30 @@ protected:
     ~Translation() override { useLanguage(shipped("en")); }
 };
 
+TEST_F(Translation, EnglishIsTheSourceAndAnUnknownTextStaysAsItIs) {
+    ASSERT_FALSE(catalog::sources.empty());
+    const std::string_view source = catalog::sources[0];
+    EXPECT_EQ(tr(source), source);
+    useLanguage(shipped("qps-ploc"));
+    EXPECT_NE(tr(source), source);
+    EXPECT_EQ(tr("A text no code marks"), "A text no code marks");
+}
+
+TEST_F(Translation, ThePseudoLanguageTranslatesEveryTextAndKeepsItsPlaceholders) {
+    useLanguage(shipped("qps-ploc"));
+    for (std::size_t index = 0; index < catalog::sources.size(); ++index) {
+        const std::string_view source = catalog::sources[index];
+        const std::string text = tr(source);
+        EXPECT_TRUE(text.starts_with("[")) << text;
+        for (std::size_t open = source.find('{'); open != std::string_view::npos;
+             open = source.find('{', open + 1)) {
+            const std::string_view placeholder =
+                source.substr(open, source.find('}', open) - open + 1);
+            EXPECT_NE(text.find(placeholder), std::string::npos) << text;
+        }
+    }
+}
+
 TEST_F(Translation, AnUnknownTextTakesEnglishPluralsInEveryLanguage) {
     for (const char* code : {"en", "pl", "ar"}) {
         useLanguage(shipped(code));

@@ -12,9 +12,20 @@ std::atomic<const catalog::Language*> inUse{&catalog::languages.front()};
 // The source's place in the sorted table, or npos when the code passed a text the catalog
 // does not hold (which the build's check prevents for literals).
 std::size_t sourceIndex(std::string_view english) {
-    const auto found = std::lower_bound(catalog::sources.begin(), catalog::sources.end(), english);
-    if (found == catalog::sources.end() || *found != english) return std::string_view::npos;
-    return static_cast<std::size_t>(found - catalog::sources.begin());
+    std::size_t low = 0;
+    std::size_t high = catalog::sources.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (catalog::sources[middle] < english) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    if (low == catalog::sources.size() || catalog::sources[low] != english) {
+        return std::string_view::npos;
+    }
+    return low;
 }
 
 std::string_view translated(std::size_t index, int form) {
