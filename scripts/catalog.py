@@ -544,6 +544,19 @@ def merged_po(path, template):
     return head + "".join("\n" + block + "\n" for block in body)
 
 
+def check_template(pot, template):
+    """The template holds exactly the code's texts. Where the code uses them (the #: lines) may
+    have moved on since: that alone needs no new template."""
+    stale = CatalogError(f"{pot} is not the code's texts: run `scripts/catalog.py update src po` "
+                         "and commit the result")
+    if not pot.exists():
+        raise stale
+    _, entries = parse_po(pot)
+    held = {msgid: entry["plural"] for msgid, entry in entries.items()}
+    if held != {msgid: entry["plural"] for msgid, entry in template.items()}:
+        raise stale
+
+
 def main(argv):
     try:
         command = argv[1]
@@ -559,10 +572,7 @@ def main(argv):
         elif command == "compile":
             template = extract(argv[2])
             po_dir = pathlib.Path(argv[3])
-            pot = po_dir / "lumivo.pot"
-            if not pot.exists() or pot.read_text(encoding="utf-8") != template_text(template):
-                raise CatalogError(f"{pot} is not the code's texts: run "
-                                   "`scripts/catalog.py update src po` and commit the result")
+            check_template(po_dir / "lumivo.pot", template)
             languages = [english(template), *read_languages(po_dir, template),
                          pseudo_language(template)]
             write_table(argv[4], template, languages)

@@ -18,6 +18,7 @@
 #include "core/http/child_http_client.h"
 #include "core/i18n/language_choice.h"
 #include "core/i18n/language_in_use.h"
+#include "core/i18n/locale_formats.h"
 #include "core/i18n/translation.h"
 #include "core/policy/managed_policies.h"
 #include "core/rules/automatic_sessions.h"
@@ -39,6 +40,7 @@
 #include "win32/unhandled_error.h"
 #include "win32/wide_text.h"
 #include "win32/win32_awake.h"
+#include "win32/windows_locale_formats.h"
 
 namespace {
 
@@ -92,6 +94,10 @@ int runLumivo() {
     }
     // First to hear of a changed setting: whoever listens after it speaks the new language.
     lumivo::LanguageInUse language(settings, windowsLanguages);
+    const auto followLocale = [] {
+        lumivo::useLocaleFormats(lumivo::win32::windowsLocaleFormats(lumivo::languageInUse().code));
+    };
+    followLocale();
     // Before anything else: a lid action that a run ended without putting back goes back now.
     lumivo::win32::SystemPowerScheme powerScheme;
     const lumivo::LidActionFile lidActionFile(lumivo::SettingsService::appDataDir() /
@@ -139,7 +145,10 @@ int runLumivo() {
         lidAction.update();
     };
     app.keepLidActionWith(lidAction);
-    const lumivo::Connection speakingAnew = language.changed.connect([&app] { app.onLanguageChanged(); });
+    const lumivo::Connection speakingAnew = language.changed.connect([&app, followLocale] {
+        followLocale();
+        app.onLanguageChanged();
+    });
     if (leftLidAction) app.showNotice(lumivo::win32::widen(*leftLidAction));
     // Once the loop runs, so that a rule that holds at start-up shows on the page, and after the
     // start command: a rule's session started first would be ended or replaced by it.

@@ -66,7 +66,7 @@ seconds sessionLength(const SessionRecord& record) {
 }
 
 HistorySummary summarizeHistory(const std::vector<SessionRecord>& sessions, TimePoint now,
-                                const LocalCalendar& calendar) {
+                                const LocalCalendar& calendar, std::chrono::weekday weekStartsOn) {
     HistorySummary summary;
     const local_days today = localDayOf(now, calendar);
     const auto untilNow = [&](Span span) {
@@ -79,11 +79,10 @@ HistorySummary summarizeHistory(const std::vector<SessionRecord>& sessions, Time
                                         awakeWithin(sessions, untilNow(spanOfDay(day, calendar)))});
     }
 
-    // Monday is day 1 of the ISO week; Sunday, which C counts as 0, is day 7.
-    const unsigned isoWeekday = std::chrono::weekday{today}.iso_encoding();
-    const local_days monday = today - days{isoWeekday - 1};
-    summary.weekStart = std::chrono::year_month_day{monday};
-    summary.thisWeek = awakeWithin(sessions, Span{calendar.toInstant(monday), now});
+    // weekday's difference counts the days back to the week's first, 0 to 6.
+    const local_days firstDay = today - (std::chrono::weekday{today} - weekStartsOn);
+    summary.weekStart = std::chrono::year_month_day{firstDay};
+    summary.thisWeek = awakeWithin(sessions, Span{calendar.toInstant(firstDay), now});
 
     for (const auto& record : sessions) {
         if (!summary.longest || sessionLength(record) > sessionLength(*summary.longest)) {

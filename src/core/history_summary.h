@@ -38,8 +38,9 @@ std::chrono::seconds sessionLength(const SessionRecord& record);
 
 // The summary of sessions (in any order) as seen at `now` on the user's calendar. A session
 // that crosses midnight counts on both days, each its own share; time after `now` counts
-// nowhere.
+// nowhere. The week runs from `weekStartsOn`, the first day of the user's week.
 HistorySummary summarizeHistory(const std::vector<SessionRecord>& sessions, TimePoint now,
-                                const LocalCalendar& calendar);
+                                const LocalCalendar& calendar,
+                                std::chrono::weekday weekStartsOn = std::chrono::Monday);
 
 }  // namespace lumivo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/i18n/locale_formats.h"
 #include "core/i18n/translation.h"
 
 namespace lumivo {
@@ -37,7 +38,11 @@ unsigned weekdayIndex(year_month_day date) {
 }
 
 std::string clockText(std::chrono::local_seconds t) {
-    const std::chrono::hh_mm_ss clock{t - std::chrono::floor<days>(t)};
+    const std::chrono::hh_mm_ss clock{
+        std::chrono::floor<std::chrono::minutes>(t - std::chrono::floor<days>(t))};
+    if (const auto& time = localeFormats().time) {
+        if (std::string text = time(clock); !text.empty()) return text;
+    }
     return twoDigits(clock.hours().count()) + ":" + twoDigits(clock.minutes().count());
 }
 
@@ -75,6 +80,9 @@ std::string durationText(std::chrono::seconds length) {
 
 std::string dayText(year_month_day date) {
     if (!date.ok()) return "?";
+    if (const auto& day = localeFormats().day) {
+        if (std::string text = day(date); !text.empty()) return text;
+    }
     return fill(tr("{weekday} {day} {month}"),
                 {{"weekday", tr(kWeekdays[weekdayIndex(date)])},
                  {"day", std::to_string(unsigned(date.day()))},

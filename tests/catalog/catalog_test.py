@@ -76,6 +76,11 @@ class CatalogTool(unittest.TestCase):
         self.assertIn('#~ msgid "A text the code no longer has"', (self.po / "de.po").read_text())
         self.assertEqual(self.compile().returncode, 0, self.compile().stderr)
 
+    def test_a_text_that_only_moved_needs_no_new_template(self):
+        self.update()
+        (self.src / "a.cpp").write_text("// a line above every text\n" + SOURCE)
+        self.assertEqual(self.compile().returncode, 0, self.compile().stderr)
+
     def test_refuses(self):
         cases = {
             "a stale template": (None, None, "is not the code's texts"),
@@ -110,7 +115,10 @@ class CatalogTool(unittest.TestCase):
                 for path in self.po.glob("*"):
                     path.unlink()
                 if body is None:
-                    (self.po / "lumivo.pot").write_text("stale\n")
+                    # The code's texts but one.
+                    self.update()
+                    pot = self.po / "lumivo.pot"
+                    pot.write_text(pot.read_text().replace('msgid "Schedule"', 'msgid "Sched"'))
                 else:
                     self.update()
                     self.write_po(body, plural=plural)

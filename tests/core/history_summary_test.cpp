@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/history_texts.h"
+#include "core/i18n/locale_formats.h"
 
 namespace lumivo {
 namespace {
@@ -129,6 +130,32 @@ TEST(HistorySummary, SplitsSessionsOverTheLocalDaysOfTheLastTwoWeeks) {
     }
 }
 
+// Weeks start where the user's locale starts them: Monday in Europe, Sunday in the United States,
+// Saturday in much of the Arab world. Today is Wednesday 12 March; a session on Sunday the 9th
+// belongs to this week only where the week starts on Sunday or Saturday.
+TEST(HistorySummary, TheWeekStartsOnTheLocalesFirstDay) {
+    const ShiftingCalendar calendar;
+    const TimePoint now = calendar.toInstant(localTime(kToday, 15h));
+    const std::vector<SessionRecord> sunday{session(
+        calendar, localTime(2025y / March / 9, 10h), localTime(2025y / March / 9, 11h))};
+    const struct {
+        std::chrono::weekday first;
+        year_month_day weekStart;
+        seconds thisWeek;
+    } cases[] = {
+        {std::chrono::Monday, 2025y / March / 10, 0s},
+        {std::chrono::Sunday, 2025y / March / 9, 1h},
+        {std::chrono::Saturday, 2025y / March / 8, 1h},
+        {std::chrono::Wednesday, kToday, 0s},
+        {std::chrono::Thursday, 2025y / March / 6, 1h},
+    };
+    for (const auto& c : cases) {
+        const HistorySummary summary = summarizeHistory(sunday, now, calendar, c.first);
+        EXPECT_EQ(summary.weekStart, c.weekStart) << c.first.c_encoding();
+        EXPECT_EQ(summary.thisWeek, c.thisWeek) << c.first.c_encoding();
+    }
+}
+
 TEST(HistorySummary, DaylightSavingDaysLastTwentyThreeAndTwentyFiveHours) {
     // Central Europe: 02:00 becomes 03:00 on 30 March 2025 and 03:00 becomes 02:00 on 26 October.
     const struct {
@@ -222,6 +249,29 @@ TEST(HistoryTexts, SayDurationsDaysAndSessionsInTheUsersWords) {
     summary = summarizeHistory({sameDay, overnight},
                                calendar.toInstant(localTime(2025y / March / 13, 15h)), calendar);
     EXPECT_EQ(longestSessionText(summary, calendar), "Longest session: 3 h 12 min, Wed 12 Mar");
+}
+
+// The locale's own way with days and times, where the platform gives one; the catalog's words
+// for what it cannot write.
+TEST(HistoryTexts, DaysAndTimesInTheLocalesWords) {
+    const ShiftingCalendar calendar;
+    LocaleFormats usEnglish;
+    usEnglish.day = [](year_month_day date) {
+        return date == kToday ? std::string("Wed, Mar 12") : std::string();
+    };
+    usEnglish.time = [](std::chrono::hh_mm_ss<std::chrono::minutes> clock) {
+        const long long hour = clock.hours().count() % 12;
+        return std::to_string(hour == 0 ? 12 : hour) + ":" +
+               (clock.minutes().count() < 10 ? "0" : "") + std::to_string(clock.minutes().count()) +
+               (clock.hours().count() < 12 ? " AM" : " PM");
+    };
+    useLocaleFormats(usEnglish);
+    const auto overnight =
+        session(calendar, localTime(kToday, 23h + 30min), localTime(2025y / March / 13, 42min));
+    EXPECT_EQ(sessionRowText(overnight, calendar),
+              "Wed, Mar 12 11:30 PM \xE2\x80\x93 Thu 13 Mar 12:42 AM \xC2\xB7 72 min");
+    useLocaleFormats({});
+    EXPECT_EQ(dayText(kToday), "Wed 12 Mar");
 }
 
 #ifndef _WIN32

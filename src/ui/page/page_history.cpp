@@ -1,5 +1,6 @@
 // The page's share of the history view: opening it and keeping it current while it is open.
 #include "core/history_summary.h"
+#include "core/i18n/locale_formats.h"
 #include "core/local_calendar.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
@@ -16,7 +17,8 @@ const LocalCalendar& userCalendar() {
 }
 
 HistorySummary currentSummary(const AnalyticsService& history, const LumivoService& service) {
-    return summarizeHistory(history.sessions, service.clock().now(), userCalendar());
+    return summarizeHistory(history.sessions, service.clock().now(), userCalendar(),
+                            localeFormats().firstDayOfWeek);
 }
 
 }  // namespace
