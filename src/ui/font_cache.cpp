@@ -11,7 +11,7 @@ namespace lumivo {
 
 namespace {
 
-win32::UniqueFont createMonoFont(int pixelHeight, int weight) {
+win32::UniqueFont createFont(int pixelHeight, int weight) {
     LOGFONTW description{};
     // A negative height asks for the em size, which is what a text style's size means.
     description.lfHeight = -pixelHeight;
@@ -28,7 +28,16 @@ win32::UniqueFont createMonoFont(int pixelHeight, int weight) {
     return font;
 }
 
+std::pair<int, int> keyOf(const TextStyle& style, UINT dpi) {
+    return {std::max(1, scaleTo(style.size, dpi)), style.weight};
+}
+
 }  // namespace
+
+win32::UniqueFont createMonoFont(const TextStyle& style, UINT dpi) {
+    const auto [pixelHeight, weight] = keyOf(style, dpi);
+    return createFont(pixelHeight, weight);
+}
 
 FontCache& FontCache::shared() {
     static FontCache cache;
@@ -36,11 +45,9 @@ FontCache& FontCache::shared() {
 }
 
 HFONT FontCache::font(const TextStyle& style, UINT dpi) {
-    const std::pair key{std::max(1, scaleTo(style.size, dpi)), style.weight};
+    const std::pair key = keyOf(style, dpi);
     auto found = _fonts.find(key);
-    if (found == _fonts.end()) {
-        found = _fonts.emplace(key, createMonoFont(key.first, key.second)).first;
-    }
+    if (found == _fonts.end()) found = _fonts.emplace(key, createFont(key.first, key.second)).first;
     return found->second.get();
 }
 

@@ -5,10 +5,11 @@
 #include "core/services/settings_service.h"
 #include "core/site_links.h"
 #include "ui/brand.h"
+#include "ui/buffered_painting.h"
 #include "ui/dpi.h"
+#include "ui/font_cache.h"
 #include "ui/home_page_ids.h"
 #include "ui/home_page_layout.h"
-#include "ui/buffered_painting.h"
 #include "ui/page/home_page_state.h"
 #include "ui/painter.h"
 #include "win32/open_file_dialog.h"
@@ -35,6 +36,15 @@ const win32::WindowClass& pageClass(WNDPROC procedure) {
 }  // namespace
 
 UINT HomePage::State::_dpi() const { return dpiOf(_window.get()); }
+
+// A hidden page paints nothing, and the tray is where it spends most of its time: what only
+// painting needs is made again by the first paint after it shows.
+void HomePage::State::onHidden() {
+    _logo.release();
+    _dialogs->releaseBarriers();
+    if (_history) _history->releaseBarrier();
+    FontCache::shared().clear();
+}
 
 void HomePage::State::_createWindow(HWND parent) {
     RECT client{};

@@ -54,7 +54,8 @@ private:
     TextStyle _textStyle;
     int _textInset96;
     std::wstring _name;
-    HWND _edit = nullptr;            // a child of window(), destroyed with it
+    HWND _edit = nullptr;     // a child of window(), destroyed with it
+    win32::UniqueFont _font;  // the edit's, which it keeps while the page's fonts come and go
     win32::UniqueBrush _panelBrush;  // the edit's background, in the palette's panel colour
     COLORREF _panelBrushColor = 0;
 };
