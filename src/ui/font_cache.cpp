@@ -34,21 +34,21 @@ std::pair<int, int> keyOf(const TextStyle& style, UINT dpi) {
 
 }  // namespace
 
-win32::UniqueFont createMonoFont(const TextStyle& style, UINT dpi) {
-    const auto [pixelHeight, weight] = keyOf(style, dpi);
-    return createFont(pixelHeight, weight);
-}
-
 FontCache& FontCache::shared() {
     static FontCache cache;
     return cache;
 }
 
-HFONT FontCache::font(const TextStyle& style, UINT dpi) {
-    const std::pair key = keyOf(style, dpi);
-    auto found = _fonts.find(key);
-    if (found == _fonts.end()) found = _fonts.emplace(key, createFont(key.first, key.second)).first;
-    return found->second.get();
+FontCache::SharedFont FontCache::share(const TextStyle& style, UINT dpi) {
+    const Key key = keyOf(style, dpi);
+    SharedFont& font = _fonts[key];
+    if (font) return font;
+    font = _held[key].lock();
+    if (!font) {
+        font = std::make_shared<const win32::UniqueFont>(createFont(key.first, key.second));
+        _held[key] = font;
+    }
+    return font;
 }
 
 }  // namespace lumivo

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "ui/brand.h"
@@ -10,27 +11,31 @@
 
 namespace lumivo {
 
-// Consolas (or the system's fixed-pitch fallback) in style's size and weight at dpi, owned by the
-// caller: for a control that keeps the font it is given (WM_SETFONT), which the cache may not
-// take away from under it. Throws std::runtime_error when the font cannot be made.
-win32::UniqueFont createMonoFont(const TextStyle& style, UINT dpi);
-
 // The fonts of the page, made once per pixel height and weight and kept while the page shows:
-// it repaints every second and must not create a font each time. A font from here is for one
-// paint or one measurement, never for a control to keep. Use it on the UI thread only.
+// it repaints every second and must not create a font each time. Every user of one style gets
+// the same font, so the system realises it once. Use it on the UI thread only.
 class FontCache {
 public:
+    using SharedFont = std::shared_ptr<const win32::UniqueFont>;
+
     // The one cache of the UI thread.
     static FontCache& shared();
 
-    // createMonoFont's font, made on the first call for its pixel height and weight.
-    HFONT font(const TextStyle& style, UINT dpi);
+    // Consolas (or the system's fixed-pitch fallback) in style's size and weight at dpi, for one
+    // paint or one measurement. Throws std::runtime_error when the font cannot be made.
+    HFONT font(const TextStyle& style, UINT dpi) { return share(style, dpi)->get(); }
+    // The same font, for a control that keeps the font it is given (WM_SETFONT): it lives as
+    // long as the control holds its share, whatever clear() does.
+    SharedFont share(const TextStyle& style, UINT dpi);
     std::size_t size() const { return _fonts.size(); }
-    // Deletes every font (a hidden window paints nothing); the next font() makes its font anew.
+    // Lets go of the cache's share of every font (a hidden window paints nothing); the fonts that
+    // controls hold stay, and the next font() finds them.
     void clear() { _fonts.clear(); }
 
 private:
-    std::map<std::pair<int, int>, win32::UniqueFont> _fonts;  // (pixel height, weight)
+    using Key = std::pair<int, int>;  // (pixel height, weight)
+    std::map<Key, SharedFont> _fonts;
+    std::map<Key, std::weak_ptr<const win32::UniqueFont>> _held;  // by controls, maybe gone
 };
 
 }  // namespace lumivo

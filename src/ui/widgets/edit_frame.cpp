@@ -128,13 +128,13 @@ LRESULT EditFrame::_editMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void EditFrame::_layoutEdit() {
     if (!_edit) return;  // sized while the frame is being created
-    win32::UniqueFont font = createMonoFont(_textStyle, dpi());
-    ::SendMessageW(_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    FontCache::SharedFont font = FontCache::shared().share(_textStyle, dpi());
+    ::SendMessageW(_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font->get()), FALSE);
     _font = std::move(font);  // the edit has let go of the one before
     ::SendMessageW(_edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     // A single-line EDIT draws its text at the top: centring the control centres the text.
     const RECT client = clientRect();
-    const int lineHeight = std::min<int>(lineHeightOf(_font.get()), client.bottom);
+    const int lineHeight = std::min<int>(lineHeightOf(_font->get()), client.bottom);
     const int inset = scaleTo(_textInset96, dpi());
     ::SetWindowPos(_edit, nullptr, inset, (client.bottom - lineHeight) / 2,
                    std::max<int>(0, client.right - 2 * inset), lineHeight,

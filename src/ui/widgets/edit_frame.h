@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/brand.h"
+#include "ui/font_cache.h"
 #include "ui/widgets/widget.h"
 
 namespace lumivo {
@@ -54,8 +55,8 @@ private:
     TextStyle _textStyle;
     int _textInset96;
     std::wstring _name;
-    HWND _edit = nullptr;     // a child of window(), destroyed with it
-    win32::UniqueFont _font;  // the edit's, which it keeps while the page's fonts come and go
+    HWND _edit = nullptr;            // a child of window(), destroyed with it
+    FontCache::SharedFont _font;     // the edit's share, which it keeps while the page is hidden
     win32::UniqueBrush _panelBrush;  // the edit's background, in the palette's panel colour
     COLORREF _panelBrushColor = 0;
 };
