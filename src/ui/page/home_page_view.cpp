@@ -104,8 +104,9 @@ void HomePage::State::_paint(HDC dc) {
 }
 
 void HomePage::State::_paintHeader(Painter& painter) {
-    if (Gdiplus::Image* logo = _logo.get()) {
-        painter.image(layout::kLogo, *logo);
+    const RECT box = painter.scaled(layout::kLogo);
+    if (const HBITMAP logo = _logo.get({box.right - box.left, box.bottom - box.top})) {
+        painter.image(layout::kLogo, logo);
     }
     painter.text(layout::kTitle, L"LUMIVO", Brand::mono(12, {}, Brand::bold));
     painter.text(layout::kTagline, L"stay lit \u00B7 stay unlocked", Brand::mono(8, Brand::muted));
