@@ -47,18 +47,6 @@ float distanceOutside(float x, float y, float w, float h, float radius) {
 // The share of a pixel, centred on a point at `distance` from an edge, that lies inside.
 float coverage(float distance) { return std::clamp(0.5f - distance, 0.0f, 1.0f); }
 
-win32::UniqueBitmap topDownBitmap(SIZE size, void*& bits) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return win32::UniqueBitmap(
-        ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-}
-
 void blendFrom(HDC dc, RECT target, HDC source, SIZE size) {
     const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
     ::AlphaBlend(dc, target.left, target.top, target.right - target.left,
@@ -66,6 +54,21 @@ void blendFrom(HDC dc, RECT target, HDC source, SIZE size) {
 }
 
 }  // namespace
+
+win32::UniqueBitmap topDownBitmap(SIZE size, void** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = size.cx;
+    info.bmiHeader.biHeight = -size.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* pixels = nullptr;
+    win32::UniqueBitmap bitmap(
+        ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
+    if (bits) *bits = pixels;
+    return bitmap;
+}
 
 AlphaPixels roundRectPixels(SIZE size, float radius, std::uint32_t fillArgb,
                             std::uint32_t outlineArgb) {
@@ -100,7 +103,7 @@ AlphaPixels solidPixel(std::uint32_t argb) { return {{1, 1}, {Premultiplied::of(
 void blendPixels(HDC dc, RECT target, const AlphaPixels& pixels) {
     if (pixels.size.cx <= 0 || pixels.size.cy <= 0) return;
     void* bits = nullptr;
-    const win32::UniqueBitmap bitmap = topDownBitmap(pixels.size, bits);
+    const win32::UniqueBitmap bitmap = topDownBitmap(pixels.size, &bits);
     const win32::UniqueDc source(::CreateCompatibleDC(dc));
     if (!bitmap || !bits || !source) return;
     std::memcpy(bits, pixels.pixels.data(), pixels.pixels.size() * sizeof pixels.pixels[0]);

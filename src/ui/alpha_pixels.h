@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "win32/unique_handle.h"
+
 namespace lumivo {
 
 // Pixels as premultiplied 0xAARRGGBB, rows from the top (a 32-bit top-down DIB's layout), and
@@ -14,6 +16,9 @@ struct AlphaPixels {
     SIZE size{};
     std::vector<std::uint32_t> pixels;
 };
+
+// A 32-bit DIB section with its rows from the top; its pixels at *bits when asked for.
+win32::UniqueBitmap topDownBitmap(SIZE size, void** bits = nullptr);
 
 // A size.cx x size.cy rectangle with corners of radius (clamped to what the rectangle holds):
 // fill over the whole shape, then a one-pixel outline along its edge on top, both anti-aliased;
