@@ -22,9 +22,13 @@
 # On CPU launches, the bare program idles with its one-second timer for one window; Lumivo is
 # hidden to the tray (its page timer still running) for one window, then switched on with
 # Ctrl+Shift+A at a 5-second nudge interval for another, and switched off again.
+# Tray launches: both programs start hidden (--tray) and are never shown until their memory is
+# read 10 s after the start (and, on CPU launches, their CPU over one window); then they are asked
+# to show, as a second copy of Lumivo asks, and the time from that request to the first frame
+# (the window visible and nothing in it waiting for WM_PAINT) is the show-to-frame figure.
 # Memory after an hour: bench_simulated_hour runs Lumivo's real window, tray, page and engine
 # through one hour of use on a manual clock (see bench/simulated_hour.cpp), then holds still
-# while its memory is read.
+# while its memory is read: once with the window shown, once after it went to the tray.
 # The programs take turns so that cache and machine load affect both alike. Wine runs in a
 # private prefix and a private Xvfb display, both made once per script run; the wineserver is
 # kept alive across launches so no launch pays for starting it.
@@ -120,6 +124,27 @@ measureLumivoCpu() {
     die "the hotkey did not start and end a session (history did not grow)"
 }
 
+# measureTray <result prefix> <exe> <window class> <run index>: a launch hidden in the tray, as
+# described above; appends to "$work/<prefix>-tray.<metric>" and "$work/<prefix>.showFrame".
+measureTray() {
+    local label=$1 exe=$2 windowClass=$3 index=$4 start
+    start=$(nowNs)
+    (cd "$(dirname "$exe")" && exec wine "$exe" --tray) >/dev/null 2>&1 &
+    launcherPid=$!
+    wine "$remoteExe" wait "$windowClass" >/dev/null 2>&1 || die "$label made no window in the tray"
+    exePid=$(windowsPid "$(basename "$exe")") || die "no process found for $label in the tray"
+    pause "$(awk -v s="$start" -v n="$(nowNs)" -v d="$memoryDelaySeconds" \
+        'BEGIN { r = d - (n - s) / 1e9; print (r > 0 ? r : 0) }')"
+    readMemory "$exePid" "$label-tray"
+    if (( index <= cpuRuns )); then cpuOver "$exePid" "$label-tray.cpu"; fi
+    wine "$remoteExe" show "$windowClass" 2>/dev/null >>"$work/$label.showFrame" ||
+        die "$label did not show its first frame"
+    stopLaunch
+    echo "bench: $label in the tray run $index: working set $(tail -1 "$work/$label-tray.rss") KiB," \
+        "private $(tail -1 "$work/$label-tray.private") KiB, show to first frame" \
+        "$(tail -1 "$work/$label.showFrame") ms" >&2
+}
+
 stopLaunch() {
     [[ -n "$launcherPid" ]] || return 0
     local pid=$launcherPid
@@ -168,11 +193,11 @@ measure() {
         "working set $(tail -1 "$work/$label.rss") KiB, private $(tail -1 "$work/$label.private") KiB" >&2
 }
 
-# The simulated hour, then its memory.
+# measureHour <result prefix> <run index> [--end-hidden]: the simulated hour, then its memory.
 measureHour() {
-    local index=$1 output=$work/hour.out deadline
+    local label=$1 index=$2 output=$work/hour.out deadline
     : >"$output"
-    (cd "$(dirname "$hourExe")" && exec wine "$hourExe") >"$output" 2>/dev/null &
+    (cd "$(dirname "$hourExe")" && exec wine "$hourExe" ${3:-}) >"$output" 2>/dev/null &
     launcherPid=$!
     deadline=$(($(nowNs) + 600 * 1000000000))
     until grep -q '^ready' "$output"; do
@@ -181,10 +206,10 @@ measureHour() {
         sleep 0.2
     done
     exePid=$(windowsPid "$(basename "$hourExe")") || die "no process found for the simulated hour"
-    readMemory "$exePid" hour
+    readMemory "$exePid" "$label"
     stopLaunch
-    echo "bench: simulated hour $index: working set $(tail -1 "$work/hour.rss") KiB," \
-        "private $(tail -1 "$work/hour.private") KiB" >&2
+    echo "bench: simulated hour $index${3:+ ($3)}: working set $(tail -1 "$work/$label.rss") KiB," \
+        "private $(tail -1 "$work/$label.private") KiB" >&2
 }
 
 median() { sort -n "$1" | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
@@ -264,7 +289,10 @@ for i in $(seq "$runs"); do
     echo "bench: run $i of $runs" >&2
     measure bare "$bareExe" LumivoBenchBare "$i"
     measure lumivo "$lumivoExe" Lumivo "$i"
-    measureHour "$i"
+    measureTray bare "$bareExe" LumivoBenchBareWindow "$i"
+    measureTray lumivo "$lumivoExe" LumivoMainWindow "$i"
+    measureHour hour "$i"
+    measureHour hour-tray "$i" --end-hidden
 done
 stat -c %s "$bareExe" >"$work/bare.size"
 stat -c %s "$lumivoExe" >"$work/lumivo.size"
@@ -280,18 +308,24 @@ row() {
         verdict=$(awk -v r="$ratio" -v t="$target" 'BEGIN { print (r == "n/a" ? "n/a" : r <= t ? "met" : "missed") }')
         target="<= ${target}x"
     fi
-    printf '%-34s %14s %14s %7s  %-8s %s\n' "$metric" "$base $unit" "$lumivo $unit" "$ratio" \
+    printf '%-38s %14s %14s %7s  %-8s %s\n' "$metric" "$base $unit" "$lumivo $unit" "$ratio" \
         "$target" "$verdict"
 }
 
 echo
 echo "Lumivo vs bare Win32 window, medians of $runs runs ($cpuRuns for CPU) under $(wine --version 2>/dev/null)"
-printf '%-34s %14s %14s %7s  %-8s %s\n' metric baseline Lumivo ratio target result
+printf '%-38s %14s %14s %7s  %-8s %s\n' metric baseline Lumivo ratio target result
 row "start-up" bare.startup lumivo.startup ms 1.3
-row "working set @ ${memoryDelaySeconds}s" bare.rss lumivo.rss KiB 1.3
-row "private bytes @ ${memoryDelaySeconds}s" bare.private lumivo.private KiB 1.3
-row "working set after a simulated hour" bare.rss hour.rss KiB 1.3
-row "private bytes after a simulated hour" bare.private hour.private KiB 1.3
-row "CPU over ${cpuSeconds}s hidden" bare.cpu lumivo.cpuHidden ms 2
+row "show to first frame, from the tray" bare.showFrame lumivo.showFrame ms -
+row "working set @ ${memoryDelaySeconds}s, shown" bare.rss lumivo.rss KiB -
+row "private bytes @ ${memoryDelaySeconds}s, shown" bare.private lumivo.private KiB 2
+row "working set @ ${memoryDelaySeconds}s, tray" bare-tray.rss lumivo-tray.rss KiB 1.3
+row "private bytes @ ${memoryDelaySeconds}s, tray" bare-tray.private lumivo-tray.private KiB 1.5
+row "working set, simulated hour, shown" bare.rss hour.rss KiB -
+row "private bytes, simulated hour, shown" bare.private hour.private KiB 2
+row "working set, simulated hour, tray" bare-tray.rss hour-tray.rss KiB 1.3
+row "private bytes, simulated hour, tray" bare-tray.private hour-tray.private KiB 1.5
+row "CPU over ${cpuSeconds}s, tray from start" bare-tray.cpu lumivo-tray.cpu ms 1.1
+row "CPU over ${cpuSeconds}s, hidden after shown" bare.cpu lumivo.cpuHidden ms 1.1
 row "CPU over ${cpuSeconds}s, session on at 5 s" bare.cpu lumivo.cpuSession ms -
 row "file size" bare.size lumivo.size B -

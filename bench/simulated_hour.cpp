@@ -1,11 +1,13 @@
 // Lumivo as main.cpp builds it, except that the page's and the engine's timers run on a manual
 // clock: one hour of use (sessions switched from the tray, the window hidden and shown, 3,600
 // page ticks and a nudge every 5 seconds while on) passes in seconds. It then prints "ready" and
-// waits, so that bench/run.sh can read its memory as it would after an hour of real use.
+// waits, so that bench/run.sh can read its memory as it would after an hour of real use. With
+// --end-hidden the window goes to the tray before "ready", as it spends most of its hours.
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cwchar>
 
 #include "app/lumivo_app.h"
 #include "app/system_services.h"
@@ -43,7 +45,8 @@ void simulateHour(lumivo::LumivoApp& app, lumivo::testing::ManualScheduler& time
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    const bool endHidden = argc == 2 && std::wcscmp(argv[1], L"--end-hidden") == 0;
     lumivo::win32::Dispatcher dispatcher;
     lumivo::SettingsService settings;
     settings.load();
@@ -67,6 +70,10 @@ int wmain() {
     lumivo::LumivoApp app(settings, sessions, service, timers, pagePorts, &system.updates());
     app.show();
     simulateHour(app, timers);
+    if (endHidden) {
+        app.onWindowClose();
+        drainMessages();
+    }
 
     std::printf("ready\n");
     std::fflush(stdout);

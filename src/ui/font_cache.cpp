@@ -38,21 +38,27 @@ FontCache& FontCache::shared() {
     return cache;
 }
 
-HFONT FontCache::font(const TextStyle& style, UINT dpi) {
-    return _font(style, dpi, scriptFaceFor(languageInUse()));
-}
-
 HFONT FontCache::font(const TextStyle& style, UINT dpi, std::wstring_view text) {
-    return _font(style, dpi, scriptFaceFor(text, languageInUse()));
+    return _share({std::max(1, scaleTo(style.size, dpi)), style.weight,
+                   scriptFaceFor(text, languageInUse())})
+        ->get();
 }
 
-HFONT FontCache::_font(const TextStyle& style, UINT dpi, std::wstring face) {
-    const Key key{std::max(1, scaleTo(style.size, dpi)), style.weight, std::move(face)};
-    auto found = _fonts.find(key);
-    if (found == _fonts.end()) {
-        found = _fonts.emplace(key, createFont(key.pixelHeight, key.weight, key.face)).first;
+FontCache::SharedFont FontCache::share(const TextStyle& style, UINT dpi) {
+    return _share(
+        {std::max(1, scaleTo(style.size, dpi)), style.weight, scriptFaceFor(languageInUse())});
+}
+
+FontCache::SharedFont FontCache::_share(Key key) {
+    SharedFont& font = _fonts[key];
+    if (font) return font;
+    font = _held[key].lock();
+    if (!font) {
+        font = std::make_shared<const win32::UniqueFont>(
+            createFont(key.pixelHeight, key.weight, key.face));
+        _held[key] = font;
     }
-    return found->second.get();
+    return font;
 }
 
 }  // namespace lumivo

@@ -71,8 +71,9 @@ public:
     // when it changed, the page, its controls and its dialogs are painted again in it.
     void onSystemColorsChanged();
 
-    // The window went out of sight: what only its painting needs (the logo's picture, and GDI+
-    // with it) is let go; the next paint makes it again.
+    // The window went out of sight: what only its painting needs (the logo's picture and GDI+
+    // with it, the cached fonts, the dialogs' pictures of the page) is let go; the next paint
+    // makes it again.
     void onHidden();
 
     // The power, status and task lines as shown.

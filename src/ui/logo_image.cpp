@@ -1,29 +1,42 @@
 #include "ui/logo_image.h"
 
-#include <exception>
+#include <algorithm>
+#include <iterator>
 
-#include "win32/executable_path.h"
+#include "logo_bitmaps.h"
 
 namespace lumivo {
 
-std::filesystem::path logoPath() {
-    return win32::executablePath().parent_path() / "assets" / "logo.png";
+namespace {
+
+const logo_bitmaps::Entry& entryFor(SIZE size) {
+    const auto& entries = logo_bitmaps::kEntries;
+    const auto exact = std::find_if(std::begin(entries), std::end(entries), [&](const auto& e) {
+        return e.width == size.cx && e.height == size.cy;
+    });
+    if (exact != std::end(entries)) return *exact;
+    // Smallest first: the first that holds the box loses least when scaled down to it.
+    const auto larger = std::find_if(std::begin(entries), std::end(entries), [&](const auto& e) {
+        return e.width >= size.cx && e.height >= size.cy;
+    });
+    return larger != std::end(entries) ? *larger : *std::prev(std::end(entries));
 }
 
-LogoImage::Read::Read() {
-    std::filesystem::path file;
-    try {
-        file = logoPath();
-    } catch (const std::exception&) {
-        return;
-    }
-    image.emplace(file.c_str());
-    if ((*image)->GetLastStatus() != Gdiplus::Ok || (*image)->GetWidth() == 0) image.reset();
+}  // namespace
+
+SIZE LogoImage::bitmapSizeFor(SIZE size) {
+    const logo_bitmaps::Entry& entry = entryFor(size);
+    return {entry.width, entry.height};
 }
 
-Gdiplus::Image* LogoImage::get() {
-    if (!_read) _read.emplace();
-    return _read->image ? _read->image->get() : nullptr;
+HBITMAP LogoImage::get(SIZE size) {
+    if (_bitmap && _size.cx == size.cx && _size.cy == size.cy) return _bitmap.get();
+    // Kept as stored: a DIB section leaves the premultiplied alpha as it is.
+    _bitmap.reset(static_cast<HBITMAP>(::LoadImageW(::GetModuleHandleW(nullptr),
+                                                    MAKEINTRESOURCEW(entryFor(size).resourceId),
+                                                    IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    _size = size;
+    return _bitmap.get();
 }
 
 }  // namespace lumivo

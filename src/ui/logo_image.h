@@ -1,34 +1,29 @@
 #pragma once
 
-#include <filesystem>
-#include <optional>
+#include <windows.h>
 
-#include "ui/gdiplus_object.h"
-#include "ui/gdiplus_session.h"
+#include "win32/unique_handle.h"
 
 namespace lumivo {
 
-// "assets/logo.png" beside the running executable.
-std::filesystem::path logoPath();
-
-// The page's logo, read when it is first painted and let go while the window is hidden. It
-// keeps GDI+ started for as long as it holds the picture, so the picture is always disposed of
-// before GDI+ can shut down.
+// The page's logo, as bitmaps in the executable's resources made at build time for the sizes
+// its box takes at the usual scales: loaded when the page is painted, let go while the window
+// is hidden, and never decoded at run time.
 class LogoImage {
 public:
-    // nullptr when the file is missing or unreadable, so that callers keep their layout with an
-    // empty box. Reads the file on the first call, and on the first after release().
-    Gdiplus::Image* get();
-    // Lets go of the picture, and of GDI+ unless something else holds it.
-    void release() { _read.reset(); }
+    // The bitmap (premultiplied 32-bit) made for a box of `size` device pixels, else the
+    // nearest larger one, else the largest; nullptr when none loads, so that callers keep their
+    // layout with an empty box.
+    HBITMAP get(SIZE size);
+    // Lets go of the bitmap; the next get() loads it again.
+    void release() { _bitmap.reset(); }
+
+    // The size of the bitmap that get(size) uses, from the build's table of sizes.
+    static SIZE bitmapSizeFor(SIZE size);
 
 private:
-    struct Read {
-        Read();
-        GdiplusSession gdiplus;  // first: it ends after the picture is gone
-        std::optional<GdiplusObject<Gdiplus::Image>> image;
-    };
-    std::optional<Read> _read;
+    SIZE _size{};
+    win32::UniqueBitmap _bitmap;
 };
 
 }  // namespace lumivo

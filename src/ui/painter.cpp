@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "core/i18n/translation.h"
+#include "ui/alpha_pixels.h"
 #include "ui/dpi.h"
 #include "ui/font_cache.h"
-#include "ui/gdiplus_object.h"
 #include "ui/palette.h"
 #include "ui/text_lines.h"
 
@@ -21,25 +21,6 @@ std::uint32_t alphaOf(std::uint32_t argb) { return argb >> 24; }
 // Arabic reads right to left, whatever the window's layout; numbers and Latin names within it
 // keep their own order.
 UINT readingFlag() { return languageInUse().rightToLeft ? DT_RTLREADING : 0; }
-
-// GDI mirrors what it draws into a right-to-left DC; GDI+ does not. This makes GDI+ draw where
-// GDI does: x' = x0 - x, x0 being where the DC puts its logical 0, less the viewport origin
-// that GDI+ adds by itself.
-void mirrorLikeTheDc(Gdiplus::Graphics& graphics, HDC dc) {
-    const DWORD layout = ::GetLayout(dc);
-    if (layout == GDI_ERROR || !(layout & LAYOUT_RTL)) return;
-    POINT origin{0, 0};
-    ::LPtoDP(dc, &origin, 1);
-    POINT viewport{};
-    ::GetViewportOrgEx(dc, &viewport);
-    graphics.TranslateTransform(static_cast<Gdiplus::REAL>(origin.x - viewport.x + 1), 0);
-    graphics.ScaleTransform(-1, 1);
-}
-
-bool isMirrored(HDC dc) {
-    const DWORD layout = ::GetLayout(dc);
-    return layout != GDI_ERROR && (layout & LAYOUT_RTL);
-}
 
 UINT alignFlag(TextAlign align) {
     switch (align) {
@@ -68,21 +49,6 @@ double lineAdvancePx(const TextStyle& style, UINT dpi) {
 
 // Up to whole 96-DPI units, forgiving what float arithmetic adds to 10 x 1.15 and the like.
 int roundUp(double v96) { return static_cast<int>(std::ceil(v96 - 1e-3)); }
-
-// A rectangle with round corners; radius is clamped to what the rectangle can hold.
-void addRoundRect(Gdiplus::GraphicsPath& path, Gdiplus::RectF r, float radius) {
-    radius = std::min({radius, r.Width / 2, r.Height / 2});
-    if (radius <= 0) {
-        path.AddRectangle(r);
-        return;
-    }
-    const float d = radius * 2;
-    path.AddArc(r.X, r.Y, d, d, 180, 90);
-    path.AddArc(r.X + r.Width - d, r.Y, d, d, 270, 90);
-    path.AddArc(r.X + r.Width - d, r.Y + r.Height - d, d, d, 0, 90);
-    path.AddArc(r.X, r.Y + r.Height - d, d, d, 90, 90);
-    path.CloseFigure();
-}
 
 // Text drawing state for one call: font, colour and transparent background.
 class TextScope {
@@ -125,10 +91,6 @@ private:
 
 Painter::Painter(HDC dc, UINT dpi) : _dc(dc), _dpi(dpi) {}
 
-void Painter::_startGdiplus() {
-    if (!_gdiplus) _gdiplus.emplace();
-}
-
 int Painter::px(double v96) const { return scaleTo(v96, _dpi); }
 
 RECT Painter::scaled(RECT r96) const { return scaleTo(r96, _dpi); }
@@ -162,51 +124,21 @@ void Painter::fillPixels(RECT r, std::uint32_t argb) {
         ::SetDCBrushColor(_dc, previous);
         return;
     }
-    _startGdiplus();
-    GdiplusObject<Gdiplus::Graphics> graphics(_dc);
-    mirrorLikeTheDc(*graphics, _dc);
-    GdiplusObject<Gdiplus::SolidBrush> brush{Gdiplus::Color(argb)};
-    graphics->FillRectangle(brush.get(), static_cast<INT>(r.left), static_cast<INT>(r.top),
-                            static_cast<INT>(r.right - r.left), static_cast<INT>(r.bottom - r.top));
+    blendPixels(_dc, r, solidPixel(argb));
 }
 
 void Painter::roundRect(RECT r96, float radius96, std::optional<std::uint32_t> fill,
                         std::optional<std::uint32_t> outline) {
     const RECT r = scaled(r96);
-    const auto width = static_cast<float>(r.right - r.left);
-    const auto height = static_cast<float>(r.bottom - r.top);
-    if (width <= 0 || height <= 0) return;
-    const float radius = radius96 * static_cast<float>(_dpi) / 96.0f;
-    const auto left = static_cast<float>(r.left);
-    const auto top = static_cast<float>(r.top);
-
+    if (r.right <= r.left || r.bottom <= r.top) return;
     const Palette& palette = Palette::active();
     const std::uint32_t fillArgb = fill ? palette.resolve(*fill) : 0;
     const std::uint32_t outlineArgb = outline ? palette.resolve(*outline) : 0;
-    const bool filled = alphaOf(fillArgb) != 0;
-    if (!filled && !outline) return;
-
-    _startGdiplus();
-    GdiplusObject<Gdiplus::Graphics> graphics(_dc);
-    mirrorLikeTheDc(*graphics, _dc);
-    graphics->SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
-    if (filled) {
-        // Pixel i covers [i, i + 1], so the shape covers exactly the pixels of r.
-        graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-        GdiplusObject<Gdiplus::GraphicsPath> path;
-        addRoundRect(*path, {left, top, width, height}, radius);
-        GdiplusObject<Gdiplus::SolidBrush> brush{Gdiplus::Color(fillArgb)};
-        graphics->FillPath(brush.get(), path.get());
-    }
-    if (outline) {
-        // Pixel i is centred on i here, and so is the one-pixel pen: the line runs through the
-        // outermost pixels of r. (Wine's GDI+ ignores the offset mode; this works for both.)
-        graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
-        GdiplusObject<Gdiplus::GraphicsPath> path;
-        addRoundRect(*path, {left, top, width - 1, height - 1}, radius - 0.5f);
-        GdiplusObject<Gdiplus::Pen> pen{Gdiplus::Color(outlineArgb), 1.0f};
-        graphics->DrawPath(pen.get(), path.get());
-    }
+    if (alphaOf(fillArgb) == 0 && alphaOf(outlineArgb) == 0) return;
+    const float radius = radius96 * static_cast<float>(_dpi) / 96.0f;
+    blendPixels(
+        _dc, r,
+        roundRectPixels({r.right - r.left, r.bottom - r.top}, radius, fillArgb, outlineArgb));
 }
 
 void Painter::text(RECT r96, std::wstring_view text, const TextStyle& style, TextAlign align,
@@ -243,21 +175,7 @@ void Painter::paragraph(RECT r96, std::wstring_view text, const TextStyle& style
     }
 }
 
-void Painter::image(RECT r96, Gdiplus::Image& image) {
-    const RECT r = scaled(r96);
-    _startGdiplus();
-    GdiplusObject<Gdiplus::Graphics> graphics(_dc);
-    mirrorLikeTheDc(*graphics, _dc);
-    graphics->SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
-    graphics->SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
-    // Placed as the layout mirrors it, but never drawn mirrored itself: a negative width flips
-    // the picture back.
-    const int width = r.right - r.left;
-    const Gdiplus::Rect place = isMirrored(_dc)
-                                    ? Gdiplus::Rect(r.right, r.top, -width, r.bottom - r.top)
-                                    : Gdiplus::Rect(r.left, r.top, width, r.bottom - r.top);
-    graphics->DrawImage(&image, place);
-}
+void Painter::image(RECT r96, HBITMAP bitmap) { blendBitmap(_dc, scaled(r96), bitmap); }
 
 SIZE Painter::measure96(std::wstring_view text, const TextStyle& style) const {
     SelectedObject font(_dc, FontCache::shared().font(style, _dpi, text));

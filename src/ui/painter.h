@@ -8,12 +8,7 @@
 #include <vector>
 
 #include "ui/brand.h"
-#include "ui/gdiplus_session.h"
 #include "win32/unique_handle.h"
-
-namespace Gdiplus {
-class Image;
-}
 
 namespace lumivo {
 
@@ -22,9 +17,8 @@ enum class TextAlign { left, center, right };
 // What the page and its controls paint with: shapes and texts in 96-DPI units on a DC at a given
 // DPI, colours as ARGB palette values (translucent ones are blended over what is there), each
 // brand colour painted in the active palette's colour of its role (Palette::resolve).
-// Round shapes, translucent fills and images go through GDI+, which the painter starts with the
-// first of them and keeps started while it exists (cheaply, when a longer-lived GdiplusSession
-// is alive too); one that only measures or writes text never loads GDI+.
+// Round shapes, translucent fills and images are blended from premultiplied pixels (AlphaPixels)
+// with GDI alone.
 class Painter {
 public:
     Painter(HDC dc, UINT dpi);
@@ -49,7 +43,8 @@ public:
     // Lines are the style's line height apart (size times lineHeight), the font's own ascent and
     // descent stretched or squeezed in proportion to fill each line.
     void paragraph(RECT r96, std::wstring_view text, const TextStyle& style);
-    void image(RECT r96, Gdiplus::Image& image);
+    // A bitmap of premultiplied 32-bit pixels, stretched to r96 unless it has its size.
+    void image(RECT r96, HBITMAP bitmap);
 
     // The size one line of text takes, in 96-DPI units (rounded up): its width, and the style's
     // line height.
@@ -59,11 +54,9 @@ public:
 
 private:
     void fillPixels(RECT px, std::uint32_t argb);
-    void _startGdiplus();
     // The lines of text at widthPx in the font selected into the DC.
     std::vector<std::wstring_view> _lines(std::wstring_view text, int widthPx) const;
 
-    std::optional<GdiplusSession> _gdiplus;  // first: it ends after every GDI+ object
     HDC _dc;
     UINT _dpi;
 };

@@ -90,12 +90,33 @@ TEST(ResidentModules, HiddenInTheTrayNoNetworkTlsOrImagingLibraryIsLoaded) {
         {L"rsaenh", "a TLS crypto provider"},
         // Only the update's digest needs it; under Wine it brings the TLS library with it.
         {L"bcrypt", "digests"},
-        {L"gdiplus", "drawing the page"},
+        {L"gdiplus", "an imaging library"},
         {L"windowscodecs", "decoding images"},
     };
     for (const auto& [module, why] : unwanted) {
         EXPECT_FALSE(loaded.count(module))
             << win32::narrow(module) << " is loaded: " << why << " must not stay resident";
+    }
+}
+
+// The page draws its round shapes, translucent layers and logo with GDI alone: showing it loads
+// no imaging library either.
+TEST(ResidentModules, ShownAndPaintedNoImagingLibraryIsLoaded) {
+    TempFolder profile;
+    const std::filesystem::path dataDir = profile.path() / "AppData" / "Roaming" / "Lumivo";
+    std::filesystem::create_directories(dataDir);
+    writeBytes(dataDir / "settings.json", R"({"onboarding_seen": true})");
+    LumivoProcess lumivo(profile.path(), {}, {});
+    ASSERT_NE(lumivo.waitForWindow(L"LumivoMainWindow", kStartLimit), nullptr);
+    // Idle with its window up: its first frame has been painted.
+    ASSERT_EQ(WaitForInputIdle(lumivo.handle(), 60'000), 0u);
+    LumivoProcess status(profile.path(), {}, {L"--status"});
+    ASSERT_NE(status.waitForExit(kStartLimit), static_cast<DWORD>(STILL_ACTIVE));
+
+    const std::set<std::wstring> loaded = loadedModules(lumivo.handle());
+    ASSERT_TRUE(loaded.count(L"user32")) << "the list is not the process's";
+    for (const wchar_t* module : {L"gdiplus", L"windowscodecs"}) {
+        EXPECT_FALSE(loaded.count(module)) << win32::narrow(module) << " is loaded";
     }
 }
 

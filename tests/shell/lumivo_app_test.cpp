@@ -9,7 +9,6 @@
 #include "app/tray_icon.h"
 #include "shell_fixture.h"
 #include "support/keyboard_input.h"
-#include "ui/gdiplus_session.h"
 #include "ui/home_page_ids.h"
 #include "ui/options/options_ids.h"
 
@@ -17,6 +16,7 @@ namespace lumivo::testing {
 namespace {
 
 using namespace std::chrono_literals;
+using win32::testing::drainMessages;
 using win32::testing::pumpFor;
 using win32::testing::pumpUntil;
 
@@ -112,32 +112,35 @@ TEST_F(ShellTest, PresetWhileOnEndsTheRunningSessionBeforeTheNewOne) {
     EXPECT_TRUE(second.holds(history()[1].startedAt)) << "the new start was recorded";
 }
 
-// Hidden, the window holds nothing that only painting needs: the logo's picture goes, and GDI+
-// with it; the first frame after showing reads the logo again.
+// Hidden, the window holds nothing that only painting needs (the logo's bitmap, the cached
+// fonts); the first frame after showing makes it all again, and never with GDI+.
 TEST_F(ShellTest, ShowAndALeftClickOnTheIconBringTheHiddenWindowBack) {
+    long shownHolds = 0;
     const auto hide = [&] {
         SendMessageW(window, WM_CLOSE, 0, 0);
         ASSERT_FALSE(windowShown());
-        EXPECT_FALSE(GdiplusSession::running());
-        EXPECT_EQ(GdiplusSession::liveObjects(), 0);
+        EXPECT_LT(win32::LiveGdiObjects::count(), shownHolds);
     };
-    const auto expectPaintedWithItsLogo = [] {
-        EXPECT_TRUE(pumpUntil([] { return GdiplusSession::running(); }));
-        EXPECT_EQ(GdiplusSession::liveObjects(), 1) << "the logo's picture";
+    const auto expectPaintedAsBefore = [&] {
+        EXPECT_TRUE(pumpUntil([&] { return win32::LiveGdiObjects::count() == shownHolds; }))
+            << win32::LiveGdiObjects::count() << " GDI objects, not " << shownHolds;
+        EXPECT_EQ(GetModuleHandleW(L"gdiplus.dll"), nullptr);
     };
     startShell();
-    expectPaintedWithItsLogo();
+    UpdateWindow(window);
+    drainMessages();
+    shownHolds = win32::LiveGdiObjects::count();
     hide();
 
     choose("show");
     EXPECT_TRUE(windowShown());
-    expectPaintedWithItsLogo();
+    expectPaintedAsBefore();
 
     hide();
     SendMessageW(window, TrayIcon::kCallbackMessage, 0,
                  MAKELPARAM(WM_LBUTTONDOWN, TrayIcon::kIconId));
     EXPECT_TRUE(windowShown());
-    expectPaintedWithItsLogo();
+    expectPaintedAsBefore();
 }
 
 TEST_F(ShellTest, EveryWayOfShowingTheWindowGivesTheKeyboardToThePowerButton) {

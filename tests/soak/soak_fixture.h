@@ -14,8 +14,8 @@
 #include "app/lumivo_app.h"
 #include "core/services/analytics_service.h"
 #include "core/services/lumivo_service.h"
-#include "core/session/session_controller.h"
 #include "core/services/settings_service.h"
+#include "core/session/session_controller.h"
 #include "counting_scheduler.h"
 #include "resource_sample.h"
 #include "support/fake_awake.h"
@@ -23,7 +23,6 @@
 #include "support/manual_scheduler.h"
 #include "support/shared_history.h"
 #include "support/temp_profile.h"
-#include "ui/gdiplus_session.h"
 
 namespace lumivo::testing {
 
@@ -70,7 +69,6 @@ protected:
     std::filesystem::path dataDir() const { return profile.dataDir(); }
 
     TempProfile profile;
-    GdiplusSession gdiplus;
     SettingsService settings;
     ManualClock clock;
     ManualScheduler manualTimers{clock};

@@ -14,6 +14,7 @@
 #include "ui/ui_fixture.h"
 #include "ui/widgets/flat_button.h"
 #include "win32/message_pump.h"
+#include "win32/unique_handle.h"
 
 namespace lumivo {
 namespace {
@@ -188,6 +189,29 @@ TEST_F(DialogStackTest, TheBarrierShowsThePageDimmed) {
         << std::hex << picture.at(300, 10);
     EXPECT_TRUE(testing::isNear(picture.at(30, 30), 0xFF6E4A01, 3))
         << "the page's amber button, dimmed: " << std::hex << picture.at(30, 30);
+}
+
+// The picture is as large as the page: a hidden page holds none, whether the dialog was open
+// before it hid or opened while hidden, and the first paint after it shows takes each again.
+TEST_F(DialogStackTest, AHiddenPageHoldsNoPictureAndTheNextPaintShowsThePageDimmedAgain) {
+    ::SetFocus(host.window());  // no focus tint on the page's button
+    openNotice(L"before hiding");
+    const long shownHeld = win32::LiveGdiObjects::count();
+
+    ::ShowWindow(host.window(), SW_HIDE);
+    dialogs.releaseBarriers();
+    EXPECT_EQ(win32::LiveGdiObjects::count(), shownHeld - 1) << "the picture is let go";
+    const long beforeSecond = win32::LiveGdiObjects::count();
+    openNotice(L"while hidden");
+    const long secondWithoutPicture = win32::LiveGdiObjects::count() - beforeSecond;
+
+    ::ShowWindow(host.window(), SW_SHOW);
+    const testing::Picture picture(host.window());
+    // The amber button dimmed once by each barrier.
+    EXPECT_TRUE(testing::isNear(picture.at(30, 30), 0xFF322200, 4))
+        << std::hex << picture.at(30, 30);
+    EXPECT_EQ(win32::LiveGdiObjects::count(), shownHeld + secondWithoutPicture + 1)
+        << "each dialog holds its picture again";
 }
 
 TEST_F(DialogStackTest, RelayoutFollowsTheOwnersNewSize) {

@@ -9,6 +9,7 @@
 
 #include "support/fake_system_colors.h"
 #include "ui/brand.h"
+#include "ui/font_cache.h"
 #include "ui/ui_fixture.h"
 #include "ui/widgets/num_field.h"
 #include "ui/widgets/text_field.h"
@@ -63,6 +64,15 @@ TEST_P(EditFrameTest, PaintsTheTextAreaInThePalettesPanelColour) {
     const std::uint32_t window = system[COLOR_WINDOW];
     EXPECT_TRUE(isNear(textAreaShows(window), window, 2))
         << std::hex << textAreaShows(window) << " not " << window;
+}
+
+// A hidden page lets the shared font cache go; the edit must not be left with a deleted font.
+TEST_P(EditFrameTest, KeepsAFontOfItsOwnWhenThePagesFontsAreLetGo) {
+    FontCache::shared().font(Brand::mono(12), 96);
+    FontCache::shared().clear();
+    const auto font = reinterpret_cast<HFONT>(::SendMessageW(field->edit(), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(::GetObjectType(font), static_cast<DWORD>(OBJ_FONT)) << "the edit's font was deleted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, EditFrameTest, ::testing::ValuesIn(kKinds),

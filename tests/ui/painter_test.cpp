@@ -7,6 +7,7 @@
 #include "ui/brand.h"
 #include "ui/font_cache.h"
 #include "ui/ui_fixture.h"
+#include "win32/unique_handle.h"
 
 namespace lumivo {
 namespace {
@@ -196,6 +197,20 @@ TEST(FontCache, MakesEachFontOnceAndSizesItInLogicalPixels) {
     EXPECT_EQ(at96.lfHeight, -12) << "12 px em, as the style means";
     EXPECT_EQ(at144.lfHeight, -18);
     EXPECT_STREQ(at96.lfFaceName, L"Consolas");
+}
+
+// Hidden, the page lets the cache's fonts go; what a control holds stays, and is the font every
+// later paint gets, so the system never realises the same font twice.
+TEST(FontCache, AFontAControlHoldsOutlivesClearAndIsHandedOutAgain) {
+    FontCache& fonts = FontCache::shared();
+    fonts.clear();
+    const long before = win32::LiveGdiObjects::count();
+    const FontCache::SharedFont held = fonts.share(Brand::mono(13), 96);
+    fonts.font(Brand::mono(14), 96);
+    fonts.clear();
+    EXPECT_EQ(win32::LiveGdiObjects::count(), before + 1) << "only the held font is left";
+    EXPECT_EQ(fonts.font(Brand::mono(13), 96), held->get());
+    EXPECT_EQ(win32::LiveGdiObjects::count(), before + 1);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "support/picture.h"
-#include "ui/gdiplus_session.h"
 #include "win32/unique_handle.h"
 
 namespace lumivo::testing {
@@ -42,7 +41,6 @@ class UiTest : public ::testing::Test {
 protected:
     UiTest();
 
-    GdiplusSession gdiplus;
     HostWindow& host = HostWindow::shared();
 };
 

@@ -26,7 +26,6 @@
 #include "support/program_http_client.h"
 #include "support/system_page_ports.h"
 #include "support/temp_profile.h"
-#include "ui/gdiplus_session.h"
 #include "ui/home_page.h"
 #include "ui/home_page_ids.h"
 #include "update/test_server.h"
@@ -143,7 +142,6 @@ protected:
     }
 
     testing::TempProfile profile;
-    GdiplusSession gdiplus;
     SettingsService settings;
     win32::Dispatcher loop;
     SystemClock clock;

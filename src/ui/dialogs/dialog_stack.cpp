@@ -62,6 +62,10 @@ void DialogStack::relayout() {
     for (const auto& dialog : _dialogs) dialog->layout();
 }
 
+void DialogStack::releaseBarriers() {
+    for (const auto& dialog : _dialogs) dialog->releaseBarrier();
+}
+
 void DialogStack::_reap(const Dialog* dialog) {
     const auto found =
         std::find_if(_closing.begin(), _closing.end(),

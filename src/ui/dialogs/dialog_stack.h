@@ -71,6 +71,8 @@ public:
     // Re-lays out every dialog after the owner's size or DPI changed; this also takes a fresh
     // picture of the page for the barriers.
     void relayout();
+    // The window went out of sight: the barriers' pictures of the page go until the next paint.
+    void releaseBarriers();
 
 private:
     class Dialog;

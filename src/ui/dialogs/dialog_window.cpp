@@ -1,9 +1,6 @@
 #include "ui/dialogs/dialog_window.h"
 
-#include <algorithm>
-
 #include "ui/accessibility/accessible_object.h"
-#include "ui/dialogs/window_snapshot.h"
 #include "ui/dpi.h"
 #include "ui/painter.h"
 #include "win32/window_class.h"
@@ -14,10 +11,6 @@ namespace {
 
 // Sent to a closed dialog's own window: destroy it once the message that closed it is done.
 constexpr UINT kMsgReap = WM_APP + 1;
-// The barrier: the page beneath under black at 54 %.
-constexpr std::uint32_t kBarrierTint = 0x8A000000;
-// What the barrier shows when no picture of the page could be taken.
-constexpr std::uint32_t kFlatBarrier = 0xFF05090F;
 constexpr float kActionRadius96 = 4;
 
 }  // namespace
@@ -28,7 +21,8 @@ DialogStack::Dialog::Dialog(DialogStack& stack, DialogId dialogId, DialogSpec sp
       _dialogId(dialogId),
       _spec(std::move(spec)),
       _onClosed(std::move(onClosed)),
-      _previousFocus(::GetFocus()) {
+      _previousFocus(::GetFocus()),
+      _barrier(stack._owner) {
     static const win32::WindowClass dialogClass(describeClass(L"LumivoDialog"));
     // Created hidden; shown once the barrier has its picture.
     createWindow(dialogClass, stack._owner, 0, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
@@ -77,7 +71,7 @@ void DialogStack::Dialog::show() {
 
 void DialogStack::Dialog::layout() {
     _arrange();
-    _barrier = snapshotBeneath(_stack._owner, window(), kBarrierTint);
+    _barrier.take(window());
     ::RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
@@ -205,7 +199,7 @@ bool DialogStack::Dialog::_inCard(LPARAM mousePosition) const {
 }
 
 void DialogStack::Dialog::paint(HDC dc) {
-    _paintBarrier(dc);
+    _barrier.paint(dc, dpi(), clientRect(), window());
     Painter painter(dc, dpi());
     painter.roundRect(_layout.card, kDialogCornerRadius96, Brand::panel, Brand::border);
     if (_spec.title && _layout.title) {
@@ -213,22 +207,6 @@ void DialogStack::Dialog::paint(HDC dc) {
     }
     painter.paragraph(_layout.body, _spec.body, _spec.bodyStyle);
     if (_content) _content->paint(painter);
-}
-
-void DialogStack::Dialog::_paintBarrier(HDC dc) {
-    const win32::UniqueDc picture(::CreateCompatibleDC(dc));
-    if (!_barrier || !picture) {
-        Painter(dc, dpi()).fillAll(kFlatBarrier);
-        return;
-    }
-    BITMAP size{};
-    ::GetObjectW(_barrier.get(), sizeof size, &size);
-    SelectedObject selected(picture.get(), _barrier.get());
-    const RECT client = clientRect();
-    // Parts of a window grown since the picture was taken show the flat tint.
-    Painter(dc, dpi()).fillAll(kFlatBarrier);
-    ::BitBlt(dc, 0, 0, std::min<LONG>(size.bmWidth, client.right),
-             std::min<LONG>(size.bmHeight, client.bottom), picture.get(), 0, 0, SRCCOPY);
 }
 
 }  // namespace lumivo

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/dialogs/barrier_picture.h"
 #include "ui/dialogs/dialog_content.h"
 #include "ui/dialogs/dialog_layout.h"
 #include "ui/dialogs/dialog_stack.h"
@@ -29,6 +30,7 @@ public:
     void show();
     void layout();
     void update(std::wstring body, std::optional<double> progress);
+    void releaseBarrier() { _barrier.release(); }
     // Gives the keyboard to the content's first control, else to the first action.
     void focusFirstControl();
     bool contains(HWND window) const;
@@ -44,7 +46,6 @@ private:
     // Places the card and its controls for the owner's size, keeping the barrier's picture.
     void _arrange();
     void paint(HDC dc) override;
-    void _paintBarrier(HDC dc);
     bool _inCard(LPARAM mousePosition) const;
     void _onKeyDown(WPARAM key);
     // Moves the focus to the control WM_NEXTDLGCTL names, inside this dialog only.
@@ -59,7 +60,7 @@ private:
     std::vector<std::unique_ptr<FlatButton>> _actions;
     std::unique_ptr<ProgressBar> _progress;
     DialogLayout _layout;
-    win32::UniqueBitmap _barrier;
+    BarrierPicture _barrier;
     bool _barrierPressed = false;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/dialogs/window_snapshot.h"
 
+#include "ui/alpha_pixels.h"
 #include "ui/brand.h"
 #include "ui/dpi.h"
 #include "ui/painter.h"
@@ -32,25 +33,12 @@ void printTree(HDC dc, HWND window, POINT origin, HWND stopAt) {
     ::RestoreDC(dc, saved);
 }
 
-win32::UniqueBitmap createScreenBitmap(SIZE size) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* pixels = nullptr;
-    return win32::UniqueBitmap(
-        ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0));
-}
-
 }  // namespace
 
 win32::UniqueBitmap snapshotBeneath(HWND owner, HWND above, std::uint32_t tint) {
     RECT client{};
     ::GetClientRect(owner, &client);
-    win32::UniqueBitmap bitmap = createScreenBitmap({client.right, client.bottom});
+    win32::UniqueBitmap bitmap = topDownBitmap({client.right, client.bottom});
     const win32::UniqueDc dc(::CreateCompatibleDC(nullptr));
     if (!bitmap || !dc) return {};
     {

@@ -7,7 +7,6 @@
 #include "core/i18n/translation.h"
 #include "ui/accessibility/accessible_object.h"
 #include "ui/dialogs/dialog_layout.h"
-#include "ui/dialogs/window_snapshot.h"
 #include "ui/dpi.h"
 #include "ui/painter.h"
 #include "win32/wide_text.h"
@@ -16,10 +15,6 @@
 namespace lumivo {
 
 namespace {
-
-// The same barrier as the page's dialogs: the page beneath under black at 54 %.
-constexpr std::uint32_t kBarrierTint = 0x8A000000;
-constexpr std::uint32_t kFlatBarrier = 0xFF05090F;
 
 // The card's parts in 96-DPI units, from the card's top left corner.
 constexpr int kMargin96 = 12;
@@ -44,7 +39,7 @@ std::wstring lineOf(const std::string& utf8) { return win32::widen(utf8); }
 
 }  // namespace
 
-HistoryView::HistoryView(HWND owner, int id) : _owner(owner) {
+HistoryView::HistoryView(HWND owner, int id) : _owner(owner), _barrier(owner) {
     static const win32::WindowClass viewClass(describeClass(L"LumivoHistoryView"));
     createWindow(viewClass, owner, id, WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
     ::SetWindowTextW(window(), win32::widen(tr("History")).c_str());
@@ -101,7 +96,7 @@ void HistoryView::close() {
     const bool hadFocus =
         ::GetFocus() == nullptr || ::GetFocus() == window() || ::IsChild(window(), ::GetFocus());
     ::ShowWindow(window(), SW_HIDE);
-    _barrier.reset();
+    _barrier.release();
     if (!hadFocus) return;
     const HWND previous = std::exchange(_previousFocus, nullptr);
     const bool usable = previous && ::IsWindow(previous) && ::IsWindowVisible(previous) &&
@@ -113,7 +108,7 @@ bool HistoryView::isOpen() const { return ::IsWindowVisible(window()) != FALSE; 
 
 void HistoryView::layout() {
     _arrange();
-    _barrier = snapshotBeneath(_owner, window(), kBarrierTint);
+    _barrier.take(window());
     ::RedrawWindow(window(), nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
@@ -194,20 +189,8 @@ bool HistoryView::_inCard(LPARAM mousePosition) const {
 }
 
 void HistoryView::paint(HDC dc) {
+    _barrier.paint(dc, dpi(), clientRect(), window());
     Painter painter(dc, dpi());
-    painter.fillAll(kFlatBarrier);
-    if (_barrier) {
-        const win32::UniqueDc picture(::CreateCompatibleDC(dc));
-        if (picture) {
-            BITMAP size{};
-            ::GetObjectW(_barrier.get(), sizeof size, &size);
-            SelectedObject selected(picture.get(), _barrier.get());
-            // Parts of a page grown since the picture was taken keep the flat tint.
-            const RECT client = clientRect();
-            ::BitBlt(dc, 0, 0, std::min<LONG>(size.bmWidth, client.right),
-                     std::min<LONG>(size.bmHeight, client.bottom), picture.get(), 0, 0, SRCCOPY);
-        }
-    }
     painter.roundRect(_card, kDialogCornerRadius96, Brand::panel, Brand::border);
     const int left = _card.left + kInset96;
     const int right = _card.right - kInset96;

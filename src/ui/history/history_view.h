@@ -5,6 +5,7 @@
 
 #include "core/history_summary.h"
 #include "core/local_calendar.h"
+#include "ui/dialogs/barrier_picture.h"
 #include "ui/history/history_chart.h"
 #include "ui/widgets/flat_button.h"
 #include "ui/widgets/text_label.h"
@@ -37,6 +38,8 @@ public:
     bool isOpen() const;
     // Follows the owner's size or DPI.
     void layout();
+    // The window went out of sight: the picture of the page goes until the next paint.
+    void releaseBarrier() { _barrier.release(); }
 
 private:
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -54,7 +57,7 @@ private:
     std::unique_ptr<FlatButton> _closeButton;
     RECT _card{};
     HWND _previousFocus = nullptr;
-    win32::UniqueBitmap _barrier;
+    BarrierPicture _barrier;
     bool _barrierPressed = false;
 };
 

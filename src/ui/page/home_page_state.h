@@ -53,7 +53,7 @@ public:
     void openHistory();
     void showNotice(const std::wstring& body) { _showNotice(body); }
     void onSystemColorsChanged();
-    void onHidden() { _logo.release(); }
+    void onHidden();
     // Keeps the page's UI state and hands a change on to every window inside the page.
     void updateUiState(WPARAM change);
     WORD uiState() const { return _uiState; }

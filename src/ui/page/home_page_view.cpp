@@ -8,6 +8,7 @@
 #include "ui/brand.h"
 #include "ui/buffered_painting.h"
 #include "ui/dpi.h"
+#include "ui/font_cache.h"
 #include "ui/home_page_ids.h"
 #include "ui/home_page_layout.h"
 #include "ui/page/home_page_state.h"
@@ -36,6 +37,15 @@ const win32::WindowClass& pageClass(WNDPROC procedure) {
 }  // namespace
 
 UINT HomePage::State::_dpi() const { return dpiOf(_window.get()); }
+
+// A hidden page paints nothing, and the tray is where it spends most of its time: what only
+// painting needs is made again by the first paint after it shows.
+void HomePage::State::onHidden() {
+    _logo.release();
+    _dialogs->releaseBarriers();
+    if (_history) _history->releaseBarrier();
+    FontCache::shared().clear();
+}
 
 void HomePage::State::_createWindow(HWND parent) {
     RECT client{};
@@ -95,8 +105,9 @@ void HomePage::State::_paint(HDC dc) {
 }
 
 void HomePage::State::_paintHeader(Painter& painter) {
-    if (Gdiplus::Image* logo = _logo.get()) {
-        painter.image(layout::kLogo, *logo);
+    const RECT box = painter.scaled(layout::kLogo);
+    if (const HBITMAP logo = _logo.get({box.right - box.left, box.bottom - box.top})) {
+        painter.image(layout::kLogo, logo);
     }
     painter.text(layout::kTitle, L"LUMIVO", Brand::mono(12, {}, Brand::bold));
     painter.text(layout::kTagline, win32::widen(tr("stay lit · stay unlocked")),

@@ -6,6 +6,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "ui/accessibility/accessible_object.h"
 #include "ui/dpi.h"
@@ -48,7 +49,10 @@ EditFrame::EditFrame(const Look& look, const CreateArgs& args)
 }
 
 EditFrame::~EditFrame() {
-    if (::IsWindow(_edit)) ::RemoveWindowSubclass(_edit, &EditFrame::_editProc, kSubclassId);
+    if (!::IsWindow(_edit)) return;
+    ::RemoveWindowSubclass(_edit, &EditFrame::_editProc, kSubclassId);
+    // The font goes before the edit does.
+    ::SendMessageW(_edit, WM_SETFONT, 0, FALSE);
 }
 
 std::wstring EditFrame::text() const {
@@ -124,12 +128,13 @@ LRESULT EditFrame::_editMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void EditFrame::_layoutEdit() {
     if (!_edit) return;  // sized while the frame is being created
-    const HFONT font = FontCache::shared().font(_textStyle, dpi());
-    ::SendMessageW(_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    FontCache::SharedFont font = FontCache::shared().share(_textStyle, dpi());
+    ::SendMessageW(_edit, WM_SETFONT, reinterpret_cast<WPARAM>(font->get()), FALSE);
+    _font = std::move(font);  // the edit has let go of the one before
     ::SendMessageW(_edit, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     // A single-line EDIT draws its text at the top: centring the control centres the text.
     const RECT client = clientRect();
-    const int lineHeight = std::min<int>(lineHeightOf(font), client.bottom);
+    const int lineHeight = std::min<int>(lineHeightOf(_font->get()), client.bottom);
     const int inset = scaleTo(_textInset96, dpi());
     ::SetWindowPos(_edit, nullptr, inset, (client.bottom - lineHeight) / 2,
                    std::max<int>(0, client.right - 2 * inset), lineHeight,

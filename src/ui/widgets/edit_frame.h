@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ui/brand.h"
+#include "ui/font_cache.h"
 #include "ui/widgets/widget.h"
 
 namespace lumivo {
@@ -55,6 +56,7 @@ private:
     int _textInset96;
     std::wstring _name;
     HWND _edit = nullptr;            // a child of window(), destroyed with it
+    FontCache::SharedFont _font;     // the edit's share, which it keeps while the page is hidden
     win32::UniqueBrush _panelBrush;  // the edit's background, in the palette's panel colour
     COLORREF _panelBrushColor = 0;
 };

@@ -2,15 +2,15 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "page_fixture.h"
 #include "ui/brand.h"
 #include "ui/dpi.h"
-#include "ui/gdiplus_session.h"
+#include "ui/font_cache.h"
 #include "ui/home_page_layout.h"
 #include "ui/logo_image.h"
+#include "win32/unique_handle.h"
 
 namespace lumivo::testing {
 namespace {
@@ -52,25 +52,36 @@ int amberPixelsOfLogo(HWND page) {
     return amber;
 }
 
-// GDI+ lives only as long as what draws with it: closing the page, its last user, shuts GDI+
-// down with the logo already gone, and the next page starts GDI+ again with a logo of its own.
-class PageGdiplus : public PageFixture {};
+// The logo comes from the executable's own bitmaps, drawn with GDI alone: no imaging library is
+// loaded to show it, and a closed page leaves no bitmap behind.
+class PageLogo : public PageFixture {};
 
-TEST_F(PageGdiplus, TheLogoGoesBeforeGdiplusShutsDownAndTheNextPageDrawsItsOwn) {
-    ASSERT_TRUE(std::filesystem::exists(logoPath())) << "copied beside the executable";
-    ASSERT_FALSE(GdiplusSession::running());
+TEST_F(PageLogo, EachPageDrawsTheLogoWithoutGdiplusAndLeavesNothingBehind) {
+    FontCache::shared().clear();
+    const long before = win32::LiveGdiObjects::count();
     for (int round = 0; round < 2; ++round) {
         openPage();
         const RECT logo = page_layout::kLogo;
         EXPECT_GT(amberPixelsOfLogo(page->window()),
                   (logo.right - logo.left) * (logo.bottom - logo.top) / 3)
             << "page " << round;
-
         closePage();
-        EXPECT_FALSE(GdiplusSession::running()) << "page " << round;
-        EXPECT_EQ(GdiplusSession::liveObjects(), 0) << "page " << round;
-        const GdiplusSession::LifetimeFaults faults = GdiplusSession::takeLifetimeFaults();
-        EXPECT_EQ(faults.count, 0) << "page " << round << ": " << faults.last;
+        FontCache::shared().clear();
+        EXPECT_EQ(win32::LiveGdiObjects::count(), before) << "page " << round;
+    }
+    EXPECT_EQ(GetModuleHandleW(L"gdiplus.dll"), nullptr);
+    EXPECT_EQ(GetModuleHandleW(L"windowscodecs.dll"), nullptr);
+}
+
+// The build makes a bitmap for each size the logo's box takes from 100 % to 300 %: a change of
+// the box that the build did not follow would have the logo scaled at run time.
+TEST(LogoBitmaps, EveryUsualScaleHasABitmapOfTheBoxsExactSize) {
+    for (const UINT dpi : {96u, 120u, 144u, 168u, 192u, 216u, 240u, 288u}) {
+        const RECT box = scaleTo(page_layout::kLogo, dpi);
+        const SIZE wanted{box.right - box.left, box.bottom - box.top};
+        const SIZE made = LogoImage::bitmapSizeFor(wanted);
+        EXPECT_EQ(made.cx, wanted.cx) << dpi;
+        EXPECT_EQ(made.cy, wanted.cy) << dpi;
     }
 }
 
