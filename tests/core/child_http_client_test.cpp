@@ -155,6 +155,32 @@ TEST_F(ChildHttpClientTest, TheChildsFailureOrEarlyEndOrABadLineEndsTheExchangeO
     }
 }
 
+// A new process now and then dies as it starts: a child that ends before a word is started once
+// more with the same request, and only a second silent end fails the exchange.
+TEST_F(ChildHttpClientTest, AChildThatEndsSilentlyIsStartedOnceMore) {
+    auto& first = start();
+    first.end(1359);
+    loop.runPosted();
+    ASSERT_EQ(children.processes.size(), 2u);
+    auto& second = *children.processes.back();
+    EXPECT_EQ(second.input, first.input);
+    EXPECT_TRUE(recorder.events.empty());
+    second.say(httpHeadLine({200, {}, ""}));
+    second.say(httpCompleteLine());
+    second.end(0);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"head 200", "complete"}));
+
+    recorder.events.clear();
+    start().end(1359);
+    loop.runPosted();
+    children.processes.back()->end(1359);
+    loop.runPosted();
+    EXPECT_EQ(children.processes.size(), 4u) << "two starts, no third";
+    EXPECT_EQ(recorder.events, std::vector<std::string>{
+                                   "failure The HTTP exchange ended without an answer (exit code "
+                                   "1359)"});
+}
+
 TEST_F(ChildHttpClientTest, EndingTheExchangeEndsItsChildAndTheHandlerHearsNothingMore) {
     auto& child = start();
     child.say(httpHeadLine({200, {}, ""}));

@@ -11,11 +11,17 @@ namespace lumivo {
 
 namespace {
 
-// What the child's events and the exchange share: the events keep coming after the exchange
-// has gone, until the child has ended.
+// What the child's events and the exchange share. The events hold it only weakly: once the
+// exchange has gone, they have no one to tell.
 struct ExchangeState {
     // None once the exchange has gone or has ended, so that the handler hears nothing more.
     HttpResponseHandler* handler;
+    ChildProcessLauncher& launcher;
+    std::string program;
+    std::string requestLine;
+    std::shared_ptr<ChildProcess> child;
+    bool heard = false;  // the child has answered: its request was taken
+    int startsLeft = 2;
 };
 
 void fail(ExchangeState& state, std::exception_ptr error) {
@@ -52,17 +58,56 @@ void deliver(ExchangeState& state, std::string_view line) {
     }
 }
 
+void start(const std::shared_ptr<ExchangeState>& state);
+
+// A child that ends before it has said a word never took its request: under load a new process
+// now and then dies as it starts. One more is started with the same request; a GET may be made
+// again.
+void onChildEnded(const std::shared_ptr<ExchangeState>& state, std::uint32_t exitCode) {
+    if (!state->handler) return;
+    if (!state->heard && state->startsLeft > 0) {
+        try {
+            start(state);
+            return;
+        } catch (const std::exception&) {
+            fail(*state, std::current_exception());
+            return;
+        }
+    }
+    fail(*state, std::make_exception_ptr(
+                     std::runtime_error("The HTTP exchange ended without an answer (exit code " +
+                                        std::to_string(exitCode) + ")")));
+}
+
+void start(const std::shared_ptr<ExchangeState>& state) {
+    --state->startsLeft;
+    const std::weak_ptr<ExchangeState> weak = state;
+    ChildProcessEvents events;
+    events.onOutputLine = [weak](std::string_view line) {
+        // Held for the call: the handler may let the exchange go from inside it.
+        if (const auto held = weak.lock()) {
+            held->heard = true;
+            deliver(*held, line);
+        }
+    };
+    events.onExit = [weak](std::uint32_t exitCode) {
+        if (const auto held = weak.lock()) onChildEnded(held, exitCode);
+    };
+    state->child = state->launcher.start(state->program, {ChildHttpClient::kHttpChildSwitch},
+                                         std::move(events));
+    state->child->writeLine(state->requestLine);
+}
+
 class ChildHttpExchange final : public HttpExchange {
 public:
-    ChildHttpExchange(std::shared_ptr<ExchangeState> state, std::shared_ptr<ChildProcess> child)
-        : _state(std::move(state)), _child(std::move(child)) {}
+    explicit ChildHttpExchange(std::shared_ptr<ExchangeState> state) : _state(std::move(state)) {}
 
     ~ChildHttpExchange() override {
         // An exchange that ended has a child that ends on its own.
-        if (!std::exchange(_state->handler, nullptr)) return;
-        _child->stopReading();
+        if (!std::exchange(_state->handler, nullptr) || !_state->child) return;
+        _state->child->stopReading();
         try {
-            _child->kill();
+            _state->child->kill();
         } catch (const std::exception&) {
             // It ended in the meantime.
         }
@@ -70,7 +115,6 @@ public:
 
 private:
     std::shared_ptr<ExchangeState> _state;
-    std::shared_ptr<ChildProcess> _child;
 };
 
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
@@ -101,19 +145,11 @@ ChildHttpClient::ChildHttpClient(ChildProcessLauncher& launcher, std::string pro
 std::unique_ptr<HttpExchange> ChildHttpClient::get(const HttpRequest& request,
                                                    HttpResponseHandler& handler) {
     if (!isHttpAddress(request.url)) throw std::invalid_argument("Not an http(s) address");
-    auto state = std::make_shared<ExchangeState>(ExchangeState{&handler});
-    ChildProcessEvents events;
-    events.onOutputLine = [state](std::string_view line) { deliver(*state, line); };
-    events.onExit = [state](std::uint32_t exitCode) {
-        fail(*state, std::make_exception_ptr(std::runtime_error(
-                         "The HTTP exchange ended without an answer (exit code " +
-                         std::to_string(exitCode) + ")")));
-    };
-    const std::shared_ptr<ChildProcess> child =
-        _launcher.start(_program, {kHttpChildSwitch}, std::move(events));
-    auto exchange = std::make_unique<ChildHttpExchange>(state, child);
+    auto state = std::make_shared<ExchangeState>(
+        ExchangeState{&handler, _launcher, _program, httpRequestLine(request)});
     // Should the child not take its request, the exchange goes and ends it unheard.
-    child->writeLine(httpRequestLine(request));
+    auto exchange = std::make_unique<ChildHttpExchange>(state);
+    start(state);
     return exchange;
 }
 
