@@ -76,11 +76,17 @@ protected:
         useLanguage(catalog::languages.front());
     }
 
-    // Every surface in the language, in the states that show the most text: the page off, then
-    // on with a task running; Options and Rules over it; Language; History.
+    // Every surface in the language, in the states that show the most text: the first run's
+    // welcome; the page off, then on with a task running; Options and Rules over it; Language;
+    // History.
     std::vector<Fault> surveyIn(const catalog::Language& language) {
         useLanguage(language);
+        settings.settings.onboardingSeen = false;
         openPage();
+        check(topDialog(), "Welcome");
+        settings.settings.onboardingSeen = true;
+
+        reopenPage();
         check(page->window(), "page, off");
 
         click(ids::kPowerButton);
