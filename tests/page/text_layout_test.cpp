@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/i18n/translation.h"
@@ -16,11 +17,6 @@
 #include "ui/options/options_ids.h"
 #include "ui/painter.h"
 #include "win32/wide_text.h"
-
-namespace lumivo::catalog {
-// A failure names the language by its code, not by its bytes.
-void PrintTo(const Language& language, std::ostream* out) { *out << language.code; }
-}  // namespace lumivo::catalog
 
 namespace lumivo::testing {
 namespace {
@@ -87,12 +83,16 @@ protected:
         settings.settings.onboardingSeen = true;
 
         reopenPage();
+        EXPECT_EQ(page->status(), tr("OFF")) << language.code;
         check(page->window(), "page, off");
 
         click(ids::kPowerButton);
         engine->startTaskTimer(25);
         page->rebuild();  // as the page's timer does every second
         check(page->window(), "page, on with a task running");
+        // Off again, as the next language's survey starts.
+        click(ids::kStopTaskButton);
+        click(ids::kPowerButton);
 
         page->openOptions();
         check(topDialog(), "Options");
@@ -106,7 +106,8 @@ protected:
         reopenPage();
         page->openHistory();
         check(control(ids::kHistoryView), "History");
-        return std::move(_faults);
+        closePage();
+        return std::exchange(_faults, {});
     }
 
 private:
@@ -129,27 +130,20 @@ private:
     std::vector<Fault> _faults;
 };
 
-class TextLayoutTest : public TextLayoutFixture,
-                       public ::testing::WithParamInterface<catalog::Language> {};
+using TextLayoutTest = TextLayoutFixture;
 
-TEST_P(TextLayoutTest, EveryTextFitsItsPlaceOnEverySurface) {
-    const std::vector<Fault> faults = surveyIn(GetParam());
-    EXPECT_TRUE(faults.empty()) << GetParam().code << ":" << listed(faults);
-}
-
-std::string languageName(const ::testing::TestParamInfo<catalog::Language>& info) {
-    std::string name;
-    for (const char c : info.param.code) {
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+// One window for all the languages: the page is made again in each, as a change of language
+// makes it.
+TEST_F(TextLayoutTest, EveryTextFitsItsPlaceOnEverySurfaceInEveryShippedLanguage) {
+    const auto shipped = catalog::languages.first(catalog::languages.size() - 1);
+    std::vector<Fault> faults;
+    for (const catalog::Language& language : shipped) {
+        for (Fault& fault : surveyIn(language)) {
+            faults.push_back({std::string(language.code) + ", " + fault.surface, fault.what});
+        }
     }
-    return name;
+    EXPECT_TRUE(faults.empty()) << listed(faults);
 }
-
-// The shipped languages: all but the pseudo-language, which comes last.
-INSTANTIATE_TEST_SUITE_P(Shipped, TextLayoutTest,
-                         ::testing::ValuesIn(catalog::languages.first(catalog::languages.size() -
-                                                                      1)),
-                         languageName);
 
 // The pseudo-language stands for a language longer than any shipped one: the page and its
 // dialogs must hold it. History's rows and totals join several texts, each made longer, into
