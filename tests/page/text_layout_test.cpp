@@ -11,11 +11,15 @@
 #include "core/i18n/translation.h"
 #include "core/local_calendar.h"
 #include "page_fixture.h"
+#include "support/fake_http_client.h"
+#include "support/recording_launcher.h"
 #include "support/shared_history.h"
 #include "text_layout_check.h"
 #include "ui/home_page_ids.h"
 #include "ui/options/options_ids.h"
 #include "ui/painter.h"
+#include "ui/update_flow.h"
+#include "win32/bcrypt_sha256.h"
 #include "win32/wide_text.h"
 
 namespace lumivo::testing {
@@ -60,6 +64,16 @@ std::string listed(const std::vector<Fault>& faults) {
 
 class TextLayoutFixture : public PageFixture {
 protected:
+    TextLayoutFixture() {
+        http.server = [](FakeHttpClient::Exchange& exchange) {
+            exchange.serve(200, R"({"version": "99.0.0",
+                "notes": "Faster start.\nFixes the tray icon after Explorer restarts.",
+                "package_url": "https://lumivo.example/Lumivo-99.0.0.zip",
+                "sha256": "0000000000000000000000000000000000000000000000000000000000000000",
+                "download_url": "https://lumivo.example/lumivo"})");
+        };
+    }
+
     void SetUp() override {
         PageFixture::SetUp();
         clock.set(at(local_days{kToday}, 15h));
@@ -73,8 +87,8 @@ protected:
     }
 
     // Every surface in the language, in the states that show the most text: the first run's
-    // welcome; the page off, then on with a task running; Options and Rules over it; Language;
-    // History.
+    // welcome; an update's offer; the page off with UPDATE, then on with a task running; Options
+    // and Rules over it; Language; History.
     std::vector<Fault> surveyIn(const catalog::Language& language) {
         useLanguage(language);
         settings.settings.onboardingSeen = false;
@@ -82,7 +96,11 @@ protected:
         check(topDialog(), "Welcome");
         settings.settings.onboardingSeen = true;
 
-        reopenPage();
+        closePage();
+        openPage(&updates);
+        timers.runPosted();
+        check(topDialog(), "Update offer");
+        clickDialogAction(topDialog(), 1);  // LATER, which leaves UPDATE on the page
         EXPECT_EQ(page->status(), tr("OFF")) << language.code;
         check(page->window(), "page, off");
 
@@ -123,6 +141,12 @@ private:
         openPage();
     }
 
+    // A newer release on offer, for the offer and the page's UPDATE button.
+    FakeHttpClient http{timers};
+    win32::BcryptSha256Provider sha256;
+    RecordingLauncher launcher;
+    UpdateEnvironment updates{
+        http, timers, sha256, launcher, profile.dataDir(), std::nullopt, "https://lumivo.example"};
     // Every text these surfaces paint is the catalog's or made of numbers and dates: none may
     // be cut. What comes from outside (program names, folders) is in edit fields, which Windows
     // scrolls.
