@@ -12,7 +12,6 @@ namespace lumivo {
 // One text as the painter draws it, for the layout check: where it was asked to fit, in the DC's
 // device pixels, and the room it takes in the very font it was drawn with.
 struct DrawnText {
-    HDC dc;
     RECT rect;
     std::wstring_view text;
     // One line: its width and the font's height. A paragraph: its widest line, and its lines

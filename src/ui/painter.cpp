@@ -239,7 +239,7 @@ void Painter::text(RECT r96, std::wstring_view text, const TextStyle& style, Tex
     const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | alignFlag(align) | readingFlag() |
                        (ellipsis ? DT_END_ELLIPSIS : 0);
     if (drawnTextsObserved()) {
-        reportDrawnText({_dc, toDevice(_dc, r), text, extentOf(_dc, text), align, false, ellipsis});
+        reportDrawnText({toDevice(_dc, r), text, extentOf(_dc, text), align, false, ellipsis});
     }
     ::DrawTextW(_dc, text.data(), length(text), &r, flags);
 }
@@ -257,7 +257,7 @@ void Painter::paragraph(RECT r96, std::wstring_view text, const TextStyle& style
     // can make a pixel wider than r: the same text must break into the same lines.
     const std::vector<std::wstring_view> lines = _lines(text, px(r96.right - r96.left));
     if (drawnTextsObserved()) {
-        reportDrawnText({_dc, toDevice(_dc, r), text, paragraphExtent(_dc, lines, advance),
+        reportDrawnText({toDevice(_dc, r), text, paragraphExtent(_dc, lines, advance),
                          TextAlign::left, true, false});
     }
     // Glyphs may reach a little beyond their line; they are cut only when the text is.

@@ -98,12 +98,36 @@ std::string TextLayoutCheck::_cutFault(const Placed& placed) const {
     const LONG height = placed.room.bottom - placed.room.top;
     std::ostringstream fault;
     if (!placed.wrapped && placed.extent.cx > width) {
-        fault << "wider than its place by " << placed.extent.cx - width << " px";
+        fault << "wider than its place by " << placed.extent.cx - width << " px"
+              << (placed.ellipsis ? " (ends in ...)" : " (cut at its edge)");
     } else if (placed.wrapped && placed.extent.cy > height + 1) {
         // paragraph() lets glyphs reach one pixel past the bottom uncut.
         fault << "taller than its place by " << placed.extent.cy - height << " px";
     }
     return fault.str();
+}
+
+bool TextLayoutCheck::_cutByDesign(const Placed& placed) const {
+    // Cut by design means ended in "...", never lost at an edge.
+    return placed.ellipsis &&
+           std::any_of(_expectedCuts.begin(), _expectedCuts.end(),
+                       [&](const ExpectedCut& cut) { return placed.text == cut.text; });
+}
+
+// The faults of the i-th text, and its overlaps with the texts after it.
+void TextLayoutCheck::_addFaultsOf(std::size_t i, std::vector<std::string>& faults) const {
+    const Placed& placed = _placed[i];
+    if (const std::string cut = _cutFault(placed); !cut.empty() && !_cutByDesign(placed)) {
+        faults.push_back(quoted(placed.text) + " is " + cut);
+    }
+    if (!inside(placed.ink, placed.window)) {
+        faults.push_back(quoted(placed.text) + " reaches out of its window");
+    }
+    for (std::size_t j = i + 1; j < _placed.size(); ++j) {
+        if (overlap(placed.ink, _placed[j].ink)) {
+            faults.push_back(quoted(placed.text) + " overlaps " + quoted(_placed[j].text));
+        }
+    }
 }
 
 std::vector<std::string> TextLayoutCheck::faultsIn(HWND surface) {
@@ -113,24 +137,7 @@ std::vector<std::string> TextLayoutCheck::faultsIn(HWND surface) {
     for (const HWND window : windows) _paint(window);
 
     std::vector<std::string> faults;
-    for (std::size_t i = 0; i < _placed.size(); ++i) {
-        const Placed& placed = _placed[i];
-        const auto expected =
-            std::find_if(_expectedCuts.begin(), _expectedCuts.end(),
-                         [&](const ExpectedCut& cut) { return placed.text == cut.text; });
-        if (const std::string cut = _cutFault(placed); !cut.empty()) {
-            if (expected == _expectedCuts.end())
-                faults.push_back(quoted(placed.text) + " is " + cut);
-        }
-        if (!inside(placed.ink, placed.window)) {
-            faults.push_back(quoted(placed.text) + " reaches out of its window");
-        }
-        for (std::size_t j = i + 1; j < _placed.size(); ++j) {
-            if (overlap(placed.ink, _placed[j].ink)) {
-                faults.push_back(quoted(placed.text) + " overlaps " + quoted(_placed[j].text));
-            }
-        }
-    }
+    for (std::size_t i = 0; i < _placed.size(); ++i) _addFaultsOf(i, faults);
     return faults;
 }
 

@@ -31,21 +31,22 @@ public:
     // text and by how many device pixels it misses; empty when all fit.
     std::vector<std::string> faultsIn(HWND surface);
 
+private:
     // A text that the painter drew, in screen pixels.
     struct Placed {
         std::wstring text;
-        RECT room;  // where it had to fit
-        RECT ink;   // what it covers: its extent placed as the painter places it, cut to room
-        RECT window;
+        RECT room;    // where it had to fit
+        RECT ink;     // what it covers: its extent placed as the painter places it, cut to room
+        RECT window;  // the client area of the window it was drawn in
         SIZE extent;
         bool wrapped;
         bool ellipsis;
     };
-
-private:
     void _paint(HWND window);
     void _hear(const DrawnText& drawn);
     std::string _cutFault(const Placed& placed) const;
+    bool _cutByDesign(const Placed& placed) const;
+    void _addFaultsOf(std::size_t i, std::vector<std::string>& faults) const;
 
     std::vector<ExpectedCut> _expectedCuts;
     HWND _painting = nullptr;

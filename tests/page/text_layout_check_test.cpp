@@ -90,6 +90,11 @@ TEST(TextLayoutCheckTest, FindsEachKindOfFaultAndOnlyThose) {
              p.text({10, 10, 80, 30}, kChosenPath, kStyle, TextAlign::left, true);
          },
          ""},
+        {"that path lost at an edge",
+         [](Painter& p) {
+             p.text({10, 10, 80, 30}, kChosenPath, kStyle);
+         },
+         "is wider than its place by"},
     };
     const win32::UniqueWindow surface(
         CreateWindowExW(WS_EX_TOOLWINDOW, surfaceClass().name(), L"", WS_POPUP | WS_VISIBLE, 0, 0,
