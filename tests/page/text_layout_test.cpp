@@ -36,12 +36,14 @@ TimePoint at(local_days day, minutes timeOfDay) {
     return SystemCalendar().toInstant(day + timeOfDay);
 }
 
-// A fortnight of sessions of every origin, the longest rows and the fullest chart the view shows.
-void fillAFortnight() {
+// A fortnight of sessions of every origin, the longest rows and the fullest chart the view shows,
+// and nothing else: a session the survey itself made is dated by the real clock.
+void onlyAFortnightOfSessions() {
     constexpr SessionSource sources[] = {SessionSource::manual, SessionSource::commandLine,
                                          SessionSource::schedule, SessionSource::app,
                                          SessionSource::activity};
     auto& sessions = sharedHistory().sessions;
+    sessions.clear();
     for (int daysAgo = 13; daysAgo >= 0; --daysAgo) {
         const local_days day = local_days{kToday} - days{daysAgo};
         sessions.push_back(SessionRecord{DateTime{at(day, 8h + minutes{daysAgo})},
@@ -77,8 +79,6 @@ protected:
     void SetUp() override {
         PageFixture::SetUp();
         clock.set(at(local_days{kToday}, 15h));
-        sharedHistory().sessions.clear();
-        fillAFortnight();
     }
     void TearDown() override {
         PageFixture::TearDown();
@@ -91,6 +91,7 @@ protected:
     // and Rules over it; Language; History.
     std::vector<Fault> surveyIn(const catalog::Language& language) {
         useLanguage(language);
+        onlyAFortnightOfSessions();
         settings.settings.onboardingSeen = false;
         openPage();
         check(topDialog(), "Welcome");
@@ -121,6 +122,7 @@ protected:
         page->openLanguage();
         check(topDialog(), "Language");
 
+        onlyAFortnightOfSessions();
         reopenPage();
         page->openHistory();
         check(control(ids::kHistoryView), "History");
