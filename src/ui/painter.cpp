@@ -6,6 +6,7 @@
 #include "core/i18n/translation.h"
 #include "ui/alpha_pixels.h"
 #include "ui/dpi.h"
+#include "ui/drawn_text.h"
 #include "ui/font_cache.h"
 #include "ui/palette.h"
 #include "ui/text_lines.h"
@@ -35,6 +36,28 @@ UINT alignFlag(TextAlign align) {
 }
 
 int length(std::wstring_view text) { return static_cast<int>(text.size()); }
+
+SIZE extentOf(HDC dc, std::wstring_view text) {
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc, text.data(), length(text), &extent);
+    return extent;
+}
+
+// Where the layout check sees a text: in device pixels, whatever origin the DC was moved to.
+RECT toDevice(HDC dc, RECT r) {
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    ::LPtoDP(dc, corners, 2);
+    return {std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
+            std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y)};
+}
+
+SIZE paragraphExtent(HDC dc, const std::vector<std::wstring_view>& lines, double advance) {
+    SIZE extent{0, static_cast<LONG>(std::ceil(static_cast<double>(lines.size()) * advance))};
+    for (const std::wstring_view line : lines) {
+        extent.cx = std::max(extent.cx, extentOf(dc, line).cx);
+    }
+    return extent;
+}
 
 double lineHeight96(const TextStyle& style) {
     return static_cast<double>(style.size) * style.lineHeight;
@@ -147,6 +170,9 @@ void Painter::text(RECT r96, std::wstring_view text, const TextStyle& style, Tex
     TextScope scope(_dc, style, _dpi, text);
     const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | alignFlag(align) | readingFlag() |
                        (ellipsis ? DT_END_ELLIPSIS : 0);
+    if (drawnTextsObserved()) {
+        reportDrawnText({toDevice(_dc, r), text, extentOf(_dc, text), align, false, ellipsis});
+    }
     ::DrawTextW(_dc, text.data(), length(text), &r, flags);
 }
 
@@ -162,6 +188,10 @@ void Painter::paragraph(RECT r96, std::wstring_view text, const TextStyle& style
     // Wrapped at the width paragraphHeight96 measures with, which scaling each edge on its own
     // can make a pixel wider than r: the same text must break into the same lines.
     const std::vector<std::wstring_view> lines = _lines(text, px(r96.right - r96.left));
+    if (drawnTextsObserved()) {
+        reportDrawnText({toDevice(_dc, r), text, paragraphExtent(_dc, lines, advance),
+                         TextAlign::left, true, false});
+    }
     // Glyphs may reach a little beyond their line; they are cut only when the text is.
     std::optional<ClipScope> cut;
     if (static_cast<double>(lines.size()) * advance > r.bottom - r.top + 1) cut.emplace(_dc, r);
@@ -179,9 +209,14 @@ void Painter::image(RECT r96, HBITMAP bitmap) { blendBitmap(_dc, scaled(r96), bi
 
 SIZE Painter::measure96(std::wstring_view text, const TextStyle& style) const {
     SelectedObject font(_dc, FontCache::shared().font(style, _dpi, text));
-    SIZE extent{};
-    ::GetTextExtentPoint32W(_dc, text.data(), length(text), &extent);
+    const SIZE extent = extentOf(_dc, text);
     return SIZE{unscaleFrom(extent.cx, _dpi), roundUp(lineHeight96(style))};
+}
+
+TextStyle Painter::fitting(std::wstring_view text, TextStyle style, int width96,
+                           float smallest) const {
+    while (style.size > smallest && measure96(text, style).cx > width96) style.size -= 1;
+    return style;
 }
 
 int Painter::paragraphHeight96(std::wstring_view text, const TextStyle& style, int width96) const {
@@ -192,9 +227,7 @@ int Painter::paragraphHeight96(std::wstring_view text, const TextStyle& style, i
 
 std::vector<std::wstring_view> Painter::_lines(std::wstring_view text, int widthPx) const {
     return wrapLines(text, widthPx, [this](std::wstring_view piece) {
-        SIZE extent{};
-        ::GetTextExtentPoint32W(_dc, piece.data(), length(piece), &extent);
-        return static_cast<int>(extent.cx);
+        return static_cast<int>(extentOf(_dc, piece).cx);
     });
 }
 

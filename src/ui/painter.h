@@ -49,6 +49,9 @@ public:
     // The size one line of text takes, in 96-DPI units (rounded up): its width, and the style's
     // line height.
     SIZE measure96(std::wstring_view text, const TextStyle& style) const;
+    // The style, a size at a time smaller down to `smallest`, until text fits width96 on one line:
+    // for the label of a control that cannot grow, where a cut word would not say what it means.
+    TextStyle fitting(std::wstring_view text, TextStyle style, int width96, float smallest) const;
     // The height paragraph() needs for text at width96: its number of lines times the line height.
     int paragraphHeight96(std::wstring_view text, const TextStyle& style, int width96) const;
 

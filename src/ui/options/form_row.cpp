@@ -6,6 +6,24 @@
 
 namespace lumivo {
 
+namespace {
+
+// A label too long for one line takes two where the row is tall enough for them, rather than
+// losing its end; where it is not, it ends in "...".
+void paintFittedLabel(Painter& painter, RECT area, const std::wstring& label) {
+    const TextStyle& style = form_metrics::kLabel;
+    const int width = area.right - area.left;
+    const int height = painter.paragraphHeight96(label, style, width);
+    if (painter.measure96(label, style).cx <= width || height > area.bottom - area.top) {
+        painter.text(area, label, style, TextAlign::left, true);
+        return;
+    }
+    const int top = area.top + (area.bottom - area.top - height) / 2;
+    painter.paragraph({area.left, top, area.right, top + height}, label, style);
+}
+
+}  // namespace
+
 void FormRow::setManagedNote(const std::wstring& note, NoteLine line) {
     _managedNote = note;
     _noteLine = line;
@@ -33,7 +51,7 @@ void FormRow::paintLabel(Painter& painter, RECT area, const std::wstring& label)
         area.bottom = line.top;
         painter.text(line, small, form_metrics::kManagedNote, TextAlign::left, true);
     }
-    painter.text(area, label, form_metrics::kLabel, TextAlign::left, true);
+    paintFittedLabel(painter, area, label);
 }
 
 }  // namespace lumivo

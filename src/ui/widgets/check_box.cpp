@@ -16,6 +16,8 @@ constexpr float kRadius96 = 4;
 constexpr int kFocusInset96 = 2;
 constexpr TextStyle kTickedLabel = Brand::mono(9, Brand::onAccent, Brand::bold);
 constexpr TextStyle kClearLabel = Brand::mono(9, Brand::muted, Brand::bold);
+// A language's short day name may be longer than the box holds at the label's size.
+constexpr float kSmallestLabelSize = 7;
 
 bool isRepeat(LPARAM keyFlags) { return (keyFlags & (1 << 30)) != 0; }
 
@@ -98,7 +100,8 @@ void CheckBox::paint(HDC dc) {
         painter.roundRect(box, kRadius96, palette.face(Brand::panel, enabled),
                           palette.ink(Brand::border, enabled));
     }
-    TextStyle label = _value ? kTickedLabel : kClearLabel;
+    TextStyle label = painter.fitting(_label, _value ? kTickedLabel : kClearLabel,
+                                      box.right - box.left, kSmallestLabelSize);
     label.color = palette.ink(label.color, enabled);
     painter.text(box, _label, label, TextAlign::center);
     if (::GetFocus() == window() && showsFocusCues()) {

@@ -40,11 +40,8 @@ RECT inflate(RECT r, int by) { return RECT{r.left - by, r.top - by, r.right + by
 
 bool isRepeat(LPARAM keyFlags) { return (keyFlags & (1 << 30)) != 0; }
 
-TextStyle labelIn(std::uint32_t color) {
-    TextStyle style = kLabel;
-    style.color = color;
-    return style;
-}
+// A language's word for a state may be longer than the pill holds at the label's size.
+constexpr float kSmallestLabelSize = 8;
 
 }  // namespace
 
@@ -155,15 +152,13 @@ void PillToggle::paint(HDC dc) {
     const int knobLeft = pill.left + kKnobInset96 + static_cast<int>(kKnobTravel96 * _knob + 0.5);
     const RECT knob{knobLeft, pill.top + kKnobInset96, knobLeft + kKnob96,
                     pill.top + kKnobInset96 + kKnob96};
-    if (_value) {
-        painter.text({pill.left, pill.top, pill.right - kKnob96 - kKnobInset96, pill.bottom},
-                     win32::widen(tr("ON")), labelIn(palette.ink(palette.pillOnText, enabled)),
-                     TextAlign::center);
-    } else {
-        painter.text({pill.left + kKnob96 + kKnobInset96, pill.top, pill.right, pill.bottom},
-                     win32::widen(tr("OFF")), labelIn(palette.ink(palette.pillOffText, enabled)),
-                     TextAlign::center);
-    }
+    const RECT room =
+        _value ? RECT{pill.left, pill.top, pill.right - kKnob96 - kKnobInset96, pill.bottom}
+               : RECT{pill.left + kKnob96 + kKnobInset96, pill.top, pill.right, pill.bottom};
+    const std::wstring label = win32::widen(_value ? tr("ON") : tr("OFF"));
+    TextStyle style = painter.fitting(label, kLabel, room.right - room.left, kSmallestLabelSize);
+    style.color = palette.ink(_value ? palette.pillOnText : palette.pillOffText, enabled);
+    painter.text(room, label, style, TextAlign::center);
 
     if (::GetFocus() == window() && showsFocusCues()) {
         painter.roundRect(inflate(knob, kFocusHalo96), kKnob96,
