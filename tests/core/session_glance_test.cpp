@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/i18n/locale_formats.h"
 #include "core/services/lumivo_service.h"
 #include "support/engine_fixture.h"
 
@@ -97,6 +98,21 @@ TEST_F(SessionGlanceTest, SaysWhatHoldsTheSessionAndForHowLong) {
         EXPECT_EQ(seen.tooltip, c.tooltip);
         EXPECT_EQ(seen.notice, c.notice);
     }
+}
+
+// A time of day reads as the user's locale writes it, where the platform says how.
+TEST_F(SessionGlanceTest, ATimeOfDayIsWrittenTheLocalesWay) {
+    LocaleFormats twelveHours;
+    twelveHours.time = [](std::chrono::hh_mm_ss<std::chrono::minutes> clock) {
+        return std::to_string(clock.hours().count() % 12) + ":" +
+               std::to_string(clock.minutes().count()) + " PM";
+    };
+    useLocaleFormats(twelveHours);
+    engine.turnOnUntil(engine.clock().now() + 6h + 23min + 20s);
+    const SessionGlance seen = glance();
+    useLocaleFormats({});
+    EXPECT_EQ(seen.tooltip, "Lumivo - ON, until 5:30 PM");
+    EXPECT_EQ(seen.notice, "Lumivo ON - until 5:30 PM");
 }
 
 TEST_F(SessionGlanceTest, ACountdownSaysWhenItsTextChangesNext) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "core/i18n/locale_formats.h"
 #include "core/i18n/translation.h"
 #include "core/services/lumivo_service.h"
 #include "core/session/status_display.h"
@@ -23,6 +24,11 @@ std::string timeOfDay(TimePoint at, const LocalCalendar& calendar) {
     const auto local = calendar.toLocal(at);
     const auto sinceMidnight = local - std::chrono::floor<std::chrono::days>(local);
     const auto total = std::chrono::duration_cast<minutes>(sinceMidnight).count();
+    // As the user's locale writes a time ("5:30 PM"), where the platform says how.
+    if (const auto& time = localeFormats().time) {
+        if (std::string text = time(std::chrono::hh_mm_ss<minutes>{minutes{total}}); !text.empty())
+            return text;
+    }
     return twoDigits(total / 60) + ":" + twoDigits(total % 60);
 }
 
