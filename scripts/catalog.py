@@ -430,7 +430,7 @@ def write_table(out, template, languages):
     plurals, plurals_value = packed("plurals", [template[m]["plural"] or "" for m in ordered])
     lines += sources + plurals
     rows = []
-    for language in languages[1:]:
+    for language in languages:
         name = language["code"].replace("-", "_")
         lines.append(f"int plural_{name}([[maybe_unused]] unsigned long long n) "
                      f"{{ return {language['plural']}; }}")
@@ -449,6 +449,7 @@ def write_table(out, template, languages):
                     f"{'true' if language['rtl'] else 'false'}, {language['forms']}, "
                     f"plural_{name}, kFirstForm_{name}, {forms_value}}},")
     lines.append("")
+    # English is the sources themselves: every text falls back to them, so it stores nothing.
     lines.append("int plural_en(unsigned long long n) { return n != 1; }")
     lines.append("constexpr Language kLanguages[] = {")
     lines.append('    {"en", "English", false, 2, plural_en, {}, {}},')
@@ -472,12 +473,6 @@ def pseudo_language(template):
         entries[msgid] = {"forms": forms, "fuzzy": False}
     return {"code": PSEUDO, "native": pseudo("Pseudo-language"), "rtl": False, "forms": 2,
             "plural": "(n != 1)", "entries": entries}
-
-
-def english(template):
-    # The sources themselves: every text falls back to them, so nothing is stored twice.
-    return {"code": "en", "native": "English", "rtl": False, "forms": 2, "plural": "(n != 1)",
-            "entries": {}}
 
 
 def read_languages(po_dir, template):
@@ -573,7 +568,7 @@ def main(argv):
             template = extract(argv[2])
             po_dir = pathlib.Path(argv[3])
             check_template(po_dir / "lumivo.pot", template)
-            languages = [english(template), *read_languages(po_dir, template),
+            languages = [*read_languages(po_dir, template),
                          pseudo_language(template)]
             write_table(argv[4], template, languages)
         else:
