@@ -2,7 +2,6 @@
 // sessions its analytics.json holds, and closed with Escape.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -14,6 +13,8 @@
 #include "support/tray_menu_driver.h"
 #include "ui/history/history_view.h"
 #include "ui/home_page_ids.h"
+#include "win32/wide_text.h"
+#include "win32/windows_locale_formats.h"
 
 namespace lumivo::testing {
 namespace {
@@ -39,6 +40,16 @@ HWND focusOf(HWND window) {
     return info.hwndFocus;
 }
 
+// A day and a time of day as the program writes them in English: in the user's locale, asked
+// of Windows the way the program asks.
+std::wstring dayShown(year_month_day date) {
+    return win32::widen(win32::windowsLocaleFormats("en").day(date));
+}
+
+std::wstring timeShown(hours hour, minutes minute) {
+    return win32::widen(win32::windowsLocaleFormats("en").time(hh_mm_ss<minutes>{hour + minute}));
+}
+
 // "Tue 11 Mar" and "2025-03-11" for the local day before today.
 struct Day {
     std::wstring shown;
@@ -51,18 +62,10 @@ Day yesterday() {
     const local_days day =
         local_days{year{now.wYear} / month{now.wMonth} / std::chrono::day{now.wDay}} - days{1};
     const year_month_day date{day};
-    static constexpr std::array<const wchar_t*, 7> kWeekdays{L"Sun", L"Mon", L"Tue", L"Wed",
-                                                             L"Thu", L"Fri", L"Sat"};
-    static constexpr std::array<const wchar_t*, 12> kMonths{L"Jan", L"Feb", L"Mar", L"Apr",
-                                                            L"May", L"Jun", L"Jul", L"Aug",
-                                                            L"Sep", L"Oct", L"Nov", L"Dec"};
     char stored[16] = {};
     std::snprintf(stored, sizeof stored, "%04d-%02u-%02u", static_cast<int>(date.year()),
                   unsigned(date.month()), unsigned(date.day()));
-    return Day{std::wstring(kWeekdays[weekday{day}.c_encoding()]) + L" " +
-                   std::to_wstring(unsigned(date.day())) + L" " +
-                   kMonths[unsigned(date.month()) - 1],
-               stored};
+    return Day{dayShown(date), stored};
 }
 
 TEST(HistoryFromTheTray, ShowsTheRecordedSessionsAndClosesWithEscape) {
@@ -109,9 +112,12 @@ TEST(HistoryFromTheTray, ShowsTheRecordedSessionsAndClosesWithEscape) {
     EXPECT_EQ(windowText(GetDlgItem(view, HistoryView::kLongestId)),
               L"Longest session: 2 h 00 min, " + before.shown);
     const std::wstring rows[] = {
-        before.shown + L" 10:00 \u2013 12:00 \u00B7 120 min \u00B7 app",
-        L"Mon 3 Jun 09:00 \u2013 10:15 \u00B7 75 min \u00B7 schedule",
-        L"Wed 1 May 22:30 \u2013 Thu 2 May 00:10 \u00B7 100 min",
+        before.shown + L" " + timeShown(10h, 0min) + L" \u2013 " + timeShown(12h, 0min) +
+            L" \u00B7 120 min \u00B7 app",
+        dayShown(2024y / June / 3) + L" " + timeShown(9h, 0min) + L" \u2013 " +
+            timeShown(10h, 15min) + L" \u00B7 75 min \u00B7 schedule",
+        dayShown(2024y / May / 1) + L" " + timeShown(22h, 30min) + L" \u2013 " +
+            dayShown(2024y / May / 2) + L" " + timeShown(0h, 10min) + L" \u00B7 100 min",
     };
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(windowText(GetDlgItem(view, HistoryView::kFirstSessionRowId + i)), rows[i])
