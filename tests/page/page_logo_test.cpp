@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "page_fixture.h"
+#include "ui/alpha_pixels.h"
 #include "ui/brand.h"
 #include "ui/dpi.h"
 #include "ui/font_cache.h"
@@ -26,17 +27,9 @@ bool nearAccent(std::uint32_t bgr) {
 int amberPixelsOfLogo(HWND page) {
     RECT client{};
     GetClientRect(page, &client);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = client.right;
-    info.bmiHeader.biHeight = -client.bottom;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     const win32::UniqueDc dc(CreateCompatibleDC(nullptr));
-    const win32::UniqueBitmap bitmap(
-        CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const win32::UniqueBitmap bitmap = topDownBitmap({client.right, client.bottom}, &bits);
     const HGDIOBJ previous = SelectObject(dc.get(), bitmap.get());
     SendMessageW(page, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
     GdiFlush();

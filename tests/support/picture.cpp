@@ -9,30 +9,12 @@
 
 namespace lumivo::testing {
 
-namespace {
-
-// GetDC / ReleaseDC for one window.
-class WindowDc {
-public:
-    explicit WindowDc(HWND window) : _window(window), _dc(::GetDC(window)) {}
-    ~WindowDc() { ::ReleaseDC(_window, _dc); }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    HDC get() const { return _dc; }
-
-private:
-    HWND _window;
-    HDC _dc;
-};
-
-}  // namespace
-
 Picture::Picture(HWND window) { _read(snapshotBeneath(window, nullptr, 0).get()); }
 
 Picture Picture::fromScreen(HWND window) {
     RECT client{};
     ::GetClientRect(window, &client);
-    const WindowDc screen(window);
+    const win32::WindowDc screen(window);
     const win32::UniqueDc dc(::CreateCompatibleDC(screen.get()));
     const win32::UniqueBitmap bitmap(
         ::CreateCompatibleBitmap(screen.get(), client.right, client.bottom));
