@@ -230,6 +230,9 @@ lumivoExe=$buildDir/src/app/Lumivo.exe
 hourExe=$buildDir/bench/bench_simulated_hour.exe
 [[ -f "$lumivoExe" ]] || die "$lumivoExe not found"
 [[ -f "$hourExe" ]] || die "$hourExe not found"
+# A file written moments ago is still dirty in the page cache, and its mapped pages count as
+# private bytes until the kernel writes them out: a fresh build would look 2 MB bigger.
+sync
 
 work=$(mktemp -d /tmp/lumivo-bench.XXXXXX)
 bareExe=$work/bare/LumivoBenchBare.exe

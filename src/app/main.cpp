@@ -37,6 +37,7 @@
 #include "win32/system_power_scheme.h"
 #include "win32/system_rule_sensors.h"
 #include "win32/ui_languages.h"
+#include "win32/common_controls_look.h"
 #include "win32/unhandled_error.h"
 #include "win32/wide_text.h"
 #include "win32/win32_awake.h"
@@ -46,6 +47,7 @@ namespace {
 
 void showStartupError(const std::wstring& what, const std::exception& error) {
     const std::wstring text = what + L"\n\n" + lumivo::win32::widen(error.what());
+    const lumivo::win32::CommonControlsLook look;
     MessageBoxW(nullptr, text.c_str(), L"Lumivo", MB_OK | MB_ICONERROR);
 }
 

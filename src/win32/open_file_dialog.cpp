@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "win32/common_controls_look.h"
 #include "win32/system_library.h"
 #include "win32/wide_text.h"
 
@@ -58,6 +59,7 @@ std::optional<std::filesystem::path> OpenFileDialog::chooseFile(const FileTypeFi
     // The program's working folder stays where it was, whatever folder the user browsed to.
     request.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY |
                     OFN_NOCHANGEDIR | OFN_DONTADDTORECENT;
+    const CommonControlsLook look;
     const CommonDialogApi& dialogs = commonDialogs();
     if (dialogs.getOpenFileName(&request)) return std::filesystem::path(file.data());
     const DWORD error = dialogs.extendedError();

@@ -5,8 +5,11 @@
 #include <dbghelp.h>
 // clang-format on
 
+#include <memory>
+#include <stdexcept>
 #include <string>
 
+#include "win32/system_library.h"
 #include "win32/wide_text.h"
 
 #if !defined(_M_X64) && !defined(__x86_64__)
@@ -49,6 +52,23 @@ DWORD64 CALLBACK moduleBase(HANDLE, DWORD64 address) {
     return imageBase;
 }
 
+// dbghelp is loaded when a crash first needs a stack walked: a program that never crashes never
+// carries it. Null when it cannot be loaded.
+decltype(&::StackWalk64) stackWalker() {
+    struct Dbghelp {
+        SystemLibrary library{"dbghelp.dll"};
+        decltype(&::StackWalk64) walk = library.find("StackWalk64");
+    };
+    static const std::unique_ptr<const Dbghelp> dbghelp = []() -> std::unique_ptr<const Dbghelp> {
+        try {
+            return std::make_unique<const Dbghelp>();
+        } catch (const std::runtime_error&) {
+            return nullptr;
+        }
+    }();
+    return dbghelp ? dbghelp->walk : nullptr;
+}
+
 }  // namespace
 
 std::vector<StackFrame> captureStack(unsigned skip) {
@@ -62,6 +82,9 @@ std::vector<StackFrame> captureStack(unsigned skip) {
 }
 
 std::vector<StackFrame> stackOf(const CONTEXT& context) {
+    const auto stackWalk = stackWalker();
+    // Without the walker, the one frame the context names is still known.
+    if (!stackWalk) return {frameAt(context.Rip)};
     CONTEXT walked = context;  // StackWalk64 moves it along
     STACKFRAME64 frame{};
     frame.AddrPC.Offset = walked.Rip;
@@ -75,7 +98,7 @@ std::vector<StackFrame> stackOf(const CONTEXT& context) {
     const HANDLE process = ::GetCurrentProcess();
     const HANDLE thread = ::GetCurrentThread();
     while (frames.size() < kMaxFrames &&
-           ::StackWalk64(IMAGE_FILE_MACHINE_AMD64, process, thread, &frame, &walked, nullptr,
+           stackWalk(IMAGE_FILE_MACHINE_AMD64, process, thread, &frame, &walked, nullptr,
                          functionTable, moduleBase, nullptr) &&
            frame.AddrPC.Offset != 0) {
         frames.push_back(frameAt(frame.AddrPC.Offset));

@@ -1,5 +1,6 @@
 // What Lumivo holds while it waits hidden in the tray, as the system lists it: none of the
-// libraries that only an update check, a download, a crash report or a drawn page need.
+// libraries that only an update check, a download, a crash report, a rule, a system dialog or a
+// drawn page need.
 #include <windows.h>
 // clang-format off
 #include <psapi.h>
@@ -92,6 +93,10 @@ TEST(ResidentModules, HiddenInTheTrayNoNetworkTlsOrImagingLibraryIsLoaded) {
         {L"bcrypt", "digests"},
         {L"gdiplus", "an imaging library"},
         {L"windowscodecs", "decoding images"},
+        // Only the system's own dialogs are shown with the common controls.
+        {L"comctl32", "the common controls"},
+        {L"dbghelp", "walking a crashed stack"},
+        {L"iphlpapi", "the network counters of the activity rule"},
     };
     for (const auto& [module, why] : unwanted) {
         EXPECT_FALSE(loaded.count(module))
@@ -99,8 +104,8 @@ TEST(ResidentModules, HiddenInTheTrayNoNetworkTlsOrImagingLibraryIsLoaded) {
     }
 }
 
-// The page draws its round shapes, translucent layers and logo with GDI alone: showing it loads
-// no imaging library either.
+// The page draws its round shapes, translucent layers and logo with GDI alone, and its text
+// fields are the system's plain EDIT: showing it loads no imaging library and no common controls.
 TEST(ResidentModules, ShownAndPaintedNoImagingLibraryIsLoaded) {
     TempFolder profile;
     const std::filesystem::path dataDir = profile.path() / "AppData" / "Roaming" / "Lumivo";
@@ -115,7 +120,7 @@ TEST(ResidentModules, ShownAndPaintedNoImagingLibraryIsLoaded) {
 
     const std::set<std::wstring> loaded = loadedModules(lumivo.handle());
     ASSERT_TRUE(loaded.count(L"user32")) << "the list is not the process's";
-    for (const wchar_t* module : {L"gdiplus", L"windowscodecs"}) {
+    for (const wchar_t* module : {L"gdiplus", L"windowscodecs", L"comctl32"}) {
         EXPECT_FALSE(loaded.count(module)) << win32::narrow(module) << " is loaded";
     }
 }

@@ -10,6 +10,7 @@
 #include "support/tray_menu_driver.h"
 #include "ui/history/history_view.h"
 #include "ui/home_page_ids.h"
+#include "win32/common_controls_look.h"
 #include "win32/unique_handle.h"
 #include "win32/wide_text.h"
 
@@ -48,18 +49,35 @@ private:
     std::optional<DWORD> _old;
 };
 
-// This executable carries the program's manifest, so its process runs as the program does.
-// (Wine makes every process per-monitor DPI aware, so only the common controls show here.)
-TEST(ManifestTest, BindsCommonControls6) {
+// The file comctl32 is loaded from as the thread's activation context stands now, lower case.
+std::wstring comctl32File() {
     const win32::UniqueModule comctl(LoadLibraryW(L"comctl32.dll"));
-    ASSERT_TRUE(comctl);
+    if (!comctl) return L"(not loaded)";
     wchar_t path[MAX_PATH] = {};
     GetModuleFileNameW(comctl.get(), path, MAX_PATH);
     std::wstring loaded(path);
     CharLowerBuffW(loaded.data(), static_cast<DWORD>(loaded.size()));
-    EXPECT_NE(loaded.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6.0."),
-              std::wstring::npos)
-        << win32::narrow(loaded);
+    return loaded;
+}
+
+constexpr wchar_t kCommonControls6[] = L"microsoft.windows.common-controls_6595b64144ccf1df_6.0.";
+
+// Whether the thread's activation context, as it stands, sends an EDIT to comctl32.
+bool editComesFromCommonControls() {
+    ACTCTX_SECTION_KEYED_DATA found{};
+    found.cbSize = sizeof found;
+    return FindActCtxSectionStringW(0, nullptr, ACTIVATION_CONTEXT_SECTION_WINDOW_CLASS_REDIRECTION,
+                                    L"Edit", &found);
+}
+
+// This executable carries the program's manifests, so its process runs as the program does.
+// (Wine makes every process per-monitor DPI aware, so only the common controls show here.)
+TEST(ManifestTest, OnlyTheSystemDialogsGetCommonControls6) {
+    EXPECT_FALSE(editComesFromCommonControls()) << "the process asks for comctl32's controls";
+    const win32::CommonControlsLook look;
+    EXPECT_TRUE(editComesFromCommonControls());
+    const std::wstring underTheLook = comctl32File();
+    EXPECT_NE(underTheLook.find(kCommonControls6), std::wstring::npos) << win32::narrow(underTheLook);
 }
 
 TEST(WindowDpiTest, WindowHasItsLogicalSizeInPixelsOfA150PercentScreen) {

@@ -1,7 +1,5 @@
 #include "ui/widgets/edit_frame.h"
 
-#include <commctrl.h>
-
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
@@ -20,7 +18,6 @@ namespace lumivo {
 namespace {
 
 constexpr float kCornerRadius96 = 4;
-constexpr UINT_PTR kSubclassId = 1;
 
 int lineHeightOf(HFONT font) {
     const win32::UniqueDc measuring(::CreateCompatibleDC(nullptr));
@@ -40,19 +37,32 @@ EditFrame::EditFrame(const Look& look, const CreateArgs& args)
                               WS_CHILD | WS_VISIBLE | WS_TABSTOP | look.alignment | ES_AUTOHSCROLL,
                               0, 0, 0, 0, window(), reinterpret_cast<HMENU>(INT_PTR{args.id}),
                               ::GetModuleHandleW(nullptr), nullptr);
-    if (!_edit || !::SetWindowSubclass(_edit, &EditFrame::_editProc, kSubclassId,
-                                       reinterpret_cast<DWORD_PTR>(this))) {
-        throw std::runtime_error("Cannot create a text field (" + std::to_string(::GetLastError()) +
-                                 ")");
-    }
+    if (!_edit) _throwCreateFailed();
+    // Subclassed by hand rather than with comctl32's SetWindowSubclass: a process that never
+    // loads comctl32 stays far smaller, and the EDIT has no other owner of its procedure.
+    ::SetWindowLongPtrW(_edit, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    _editOwnProc = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        _edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditFrame::_editProc)));
+    if (!_editOwnProc) _throwCreateFailed();
     _layoutEdit();
 }
 
 EditFrame::~EditFrame() {
     if (!::IsWindow(_edit)) return;
-    ::RemoveWindowSubclass(_edit, &EditFrame::_editProc, kSubclassId);
+    _releaseEdit();
     // The font goes before the edit does.
     ::SendMessageW(_edit, WM_SETFONT, 0, FALSE);
+}
+
+void EditFrame::_throwCreateFailed() {
+    throw std::runtime_error("Cannot create a text field (" + std::to_string(::GetLastError()) +
+                             ")");
+}
+
+void EditFrame::_releaseEdit() {
+    if (!_editOwnProc) return;
+    ::SetWindowLongPtrW(_edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(_editOwnProc));
+    ::SetWindowLongPtrW(_edit, GWLP_USERDATA, 0);
 }
 
 std::wstring EditFrame::text() const {
@@ -67,7 +77,7 @@ std::optional<LRESULT> EditFrame::editMessage(UINT, WPARAM, LPARAM) { return std
 void EditFrame::editNotified(WORD) {}
 
 LRESULT EditFrame::editDefault(UINT message, WPARAM wParam, LPARAM lParam) const {
-    return ::DefSubclassProc(_edit, message, wParam, lParam);
+    return ::CallWindowProcW(_editOwnProc, _edit, message, wParam, lParam);
 }
 
 LRESULT EditFrame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -101,11 +111,17 @@ LRESULT EditFrame::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-LRESULT CALLBACK EditFrame::_editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR subclassId, DWORD_PTR frame) {
-    if (message == WM_NCDESTROY) ::RemoveWindowSubclass(edit, &EditFrame::_editProc, subclassId);
+LRESULT CALLBACK EditFrame::_editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* frame = reinterpret_cast<EditFrame*>(::GetWindowLongPtrW(edit, GWLP_USERDATA));
+    if (message == WM_NCDESTROY) {
+        // The EDIT's own procedure has the last word on its destruction.
+        const WNDPROC own = frame->_editOwnProc;
+        frame->_releaseEdit();
+        frame->_editOwnProc = nullptr;
+        return ::CallWindowProcW(own, edit, message, wParam, lParam);
+    }
     try {
-        return reinterpret_cast<EditFrame*>(frame)->_editMessage(message, wParam, lParam);
+        return frame->_editMessage(message, wParam, lParam);
     } catch (const std::exception& error) {
         ::OutputDebugStringA((std::string("Lumivo: a text field failed: ") + error.what()).c_str());
     } catch (...) {

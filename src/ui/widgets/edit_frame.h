@@ -45,8 +45,9 @@ protected:
 private:
     HWND accessibleWindow() const override { return _edit; }
     LRESULT handleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    static LRESULT CALLBACK _editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR subclassId, DWORD_PTR frame);
+    static LRESULT CALLBACK _editProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
+    void _releaseEdit();
+    [[noreturn]] static void _throwCreateFailed();
     LRESULT _editMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void _layoutEdit();
     void paint(HDC dc) override;
@@ -56,6 +57,7 @@ private:
     int _textInset96;
     std::wstring _name;
     HWND _edit = nullptr;            // a child of window(), destroyed with it
+    WNDPROC _editOwnProc = nullptr;  // the EDIT class's procedure, which ours stands in front of
     FontCache::SharedFont _font;     // the edit's share, which it keeps while the page is hidden
     win32::UniqueBrush _panelBrush;  // the edit's background, in the palette's panel colour
     COLORREF _panelBrushColor = 0;
