@@ -68,6 +68,7 @@ int wmain(int argc, wchar_t** argv) {
                                       [] { return lumivo::win32::getPowerInfo().label; },
                                       lumivo::win32::hasModernStandby};
     lumivo::LumivoApp app(settings, sessions, service, timers, pagePorts, &system.updates());
+    app.waitForWork = [&dispatcher] { dispatcher.waitForWork(); };
     app.show();
     simulateHour(app, timers);
     if (endHidden) {

@@ -241,12 +241,20 @@ int LumivoApp::run(bool visible) {
         PostMessageW(_window.get(), kMsgAfterFirstFrame, 0, 0);
     }
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    for (;;) {
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (waitForWork) {
+                waitForWork();
+            } else {
+                WaitMessage();
+            }
+            continue;
+        }
+        if (message.message == WM_QUIT) return static_cast<int>(message.wParam);
         if (_page && _page->handleDialogMessage(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    return static_cast<int>(message.wParam);
 }
 
 void LumivoApp::_afterFirstFrame() {

@@ -67,6 +67,9 @@ public:
     // show(), then runs the message loop until the window is destroyed. Hidden (`--tray`), the
     // window stays in the tray; the tray icon and the hotkey are set up all the same.
     int run(bool visible = true);
+    // How run()'s loop waits once its queue is empty: for messages alone, unless this is set
+    // (the program lets its dispatcher wait, for the objects it watches as well).
+    std::function<void()> waitForWork;
 
     // Takes commands from second starts of Lumivo.exe (WM_COPYDATA, see command_server.h).
     // `dispatcher`, which must outlive the app, brings the end of a watched process (--while-pid)

@@ -156,6 +156,7 @@ int runLumivo() {
     // start command: a rule's session started first would be ended or replaced by it.
     app.onStarted = [&rules] { rules.evaluateNow(); };
     app.acceptCommands(dispatcher);
+    app.waitForWork = [&dispatcher] { dispatcher.waitForWork(); };
     // The starting shell hears the answer, and is then let go: it must not wait for the
     // program to end.
     app.runAfterStart(command, start.takeWatchedProcess(),

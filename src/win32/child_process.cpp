@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/command_line.h"
 #include "core/line_splitter.h"
 #include "win32/pipe_reader.h"
-#include "win32/thread_pool_wait.h"
 #include "win32/unique_handle.h"
 #include "win32/wide_text.h"
 
@@ -46,9 +46,7 @@ public:
     Process(ChildProcesses& owner, ChildProcessEvents events)
         : _owner(&owner),
           _ui(owner._ui),
-          _events(std::move(events)),
-          _output([this] { _postToUi(&Process::_onOutput); }),
-          _errors([this] { _postToUi(&Process::_onErrors); }) {}
+          _events(std::move(events)) {}
 
     ~Process() override { _stopWatching(); }
 
@@ -76,8 +74,9 @@ public:
         _errors.closeChildEnd();
         _output.start();
         _errors.start();
-        _exitWait = std::make_unique<ThreadPoolWait>(
-            _process.get(), [this] { _postToUi(&Process::_onExit); }, true);
+        _watches.push_back(_watch(_output.completed(), &Process::_onOutput));
+        _watches.push_back(_watch(_errors.completed(), &Process::_onErrors));
+        _watches.push_back(_watch(_process.get(), &Process::_onExit));
     }
 
     std::uint32_t id() const override { return _id; }
@@ -110,9 +109,9 @@ public:
 private:
     using Handler = void (Process::*)();
 
-    // On a thread-pool thread: the work is done on the UI thread, if we are still there then.
-    void _postToUi(Handler handler) {
-        _ui.post([self = weak_from_this(), handler] {
+    // The handler may end the last share of this process: it holds one while it runs.
+    Dispatcher::WatchId _watch(HANDLE object, Handler handler) {
+        return _ui.watch(object, [self = weak_from_this(), handler] {
             if (const auto process = self.lock()) ((*process).*handler)();
         });
     }
@@ -149,13 +148,13 @@ private:
     }
 
     void _stopWatching() noexcept {
-        if (_exitWait) _exitWait->stop();
+        for (const Dispatcher::WatchId id : std::exchange(_watches, {})) _ui.unwatch(id);
         _output.stop();
         _errors.stop();
     }
 
     ChildProcesses* _owner;  // none once the end has been reported or the launcher has gone
-    Scheduler& _ui;
+    Dispatcher& _ui;
     ChildProcessEvents _events;
     UniqueHandle _process;
     UniqueHandle _input;
@@ -164,10 +163,10 @@ private:
     LineSplitter _lines;
     PipeReader _output;
     PipeReader _errors;
-    std::unique_ptr<ThreadPoolWait> _exitWait;
+    std::vector<Dispatcher::WatchId> _watches;
 };
 
-ChildProcesses::ChildProcesses(Scheduler& ui) : _ui(ui) {}
+ChildProcesses::ChildProcesses(Dispatcher& ui) : _ui(ui) {}
 
 ChildProcesses::~ChildProcesses() {
     for (const auto& process : _running) process->detach();

@@ -4,18 +4,17 @@
 #include <vector>
 
 #include "core/ports/child_process.h"
-#include "core/ports/scheduler.h"
+#include "win32/dispatcher.h"
 
 namespace lumivo::win32 {
 
 // Child processes started with CreateProcessW, their standard streams as pipes. Nothing blocks
-// the UI thread and no thread of ours runs: the thread pool waits for the pipes' overlapped
-// reads and for the process's end, and each wait only posts a task to the UI loop, where the
-// output is read and the events are raised.
+// the UI thread and no thread runs for them: the UI loop's dispatcher watches the pipes'
+// overlapped reads and the process's end, and the output is read and the events are raised on
+// the UI thread.
 class ChildProcesses final : public ChildProcessLauncher {
 public:
-    // `ui` is the UI loop's dispatcher; its post() is called from the thread pool.
-    explicit ChildProcesses(Scheduler& ui);
+    explicit ChildProcesses(Dispatcher& ui);
     // Stops watching the processes still running; they run on, and end when their input closes.
     ~ChildProcesses() override;
     ChildProcesses(const ChildProcesses&) = delete;
@@ -31,7 +30,7 @@ private:
 
     void _forget(const Process* process);
 
-    Scheduler& _ui;
+    Dispatcher& _ui;
     // Kept until their end has been reported, whoever else holds them.
     std::vector<std::shared_ptr<Process>> _running;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "win32/wide_text.h"
 #include "win32/window_class.h"
@@ -15,6 +16,12 @@ using Task = std::function<void()>;
 
 // One posted task is waiting; the message carries nothing.
 constexpr UINT kMsgRunPosted = WM_APP + 1;
+// The timer that looks at the watched objects while a loop other than ours runs. Apart from the
+// scheduled timers, whose ids count up from 1.
+constexpr UINT_PTR kWatchTimer = ~UINT_PTR{0};
+constexpr UINT kWatchTimerMs = 15;
+// What one wait can take besides the messages.
+constexpr std::size_t kMaxWaitedObjects = MAXIMUM_WAIT_OBJECTS - 1;
 
 std::string withLastError(const char* step) {
     const DWORD code = ::GetLastError();
@@ -60,6 +67,7 @@ Dispatcher::~Dispatcher() {
     for (const auto& entry : _timers) {
         ::KillTimer(window(), static_cast<UINT_PTR>(entry.first));
     }
+    ::KillTimer(window(), kWatchTimer);
     destroyWindow();
 }
 
@@ -93,6 +101,72 @@ void Dispatcher::cancel(TimerId id) {
     if (_timers.erase(id) > 0) ::KillTimer(window(), static_cast<UINT_PTR>(id));
 }
 
+Dispatcher::WatchId Dispatcher::watch(HANDLE object, std::function<void()> task) {
+    if (::SetTimer(window(), kWatchTimer, kWatchTimerMs, nullptr) == 0) {
+        throw std::runtime_error(withLastError("Cannot start a timer"));
+    }
+    const WatchId id = ++_lastWatchId;
+    _watches[id] = Watch{object, std::make_shared<Task>(std::move(task))};
+    return id;
+}
+
+void Dispatcher::unwatch(WatchId id) noexcept {
+    if (_watches.erase(id) > 0 && _watches.empty()) ::KillTimer(window(), kWatchTimer);
+}
+
+void Dispatcher::waitForWork() {
+    // Our own wait looks at the objects now: no timer wakes the thread while it is idle.
+    ::KillTimer(window(), kWatchTimer);
+    std::vector<HANDLE> objects;
+    std::vector<WatchId> ids;
+    for (const auto& [id, watched] : _watches) {
+        if (objects.size() == kMaxWaitedObjects) break;
+        objects.push_back(watched.object);
+        ids.push_back(id);
+    }
+    // Those beyond what one wait takes are looked at by the timer's period.
+    const DWORD limit = objects.size() < _watches.size() ? kWatchTimerMs : INFINITE;
+    const DWORD woken = ::MsgWaitForMultipleObjectsEx(static_cast<DWORD>(objects.size()),
+                                                      objects.data(), limit, QS_ALLINPUT,
+                                                      MWMO_INPUTAVAILABLE);
+    if (woken == WAIT_FAILED) {
+        // A watched handle was closed under its watch: the others are looked at in turns
+        // rather than the loop spinning on the failure.
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, kWatchTimerMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+    // The wait has reset the object that woke it, if it resets: its task runs on that alone.
+    if (woken < WAIT_OBJECT_0 + objects.size()) runWatch(ids[woken - WAIT_OBJECT_0]);
+    runSignalledWatches();
+    lookAtWatchesWhileAway();
+}
+
+void Dispatcher::lookAtWatchesWhileAway() {
+    if (!_watches.empty()) ::SetTimer(window(), kWatchTimer, kWatchTimerMs, nullptr);
+}
+
+void Dispatcher::runSignalledWatches() {
+    std::vector<WatchId> ids;
+    for (const auto& entry : _watches) ids.push_back(entry.first);
+    for (const WatchId id : ids) {
+        const auto found = _watches.find(id);
+        // Unwatched by a task that ran before it.
+        if (found == _watches.end()) continue;
+        if (::WaitForSingleObject(found->second.object, 0) == WAIT_OBJECT_0) runWatch(id);
+    }
+}
+
+void Dispatcher::runWatch(WatchId id) {
+    const auto found = _watches.find(id);
+    if (found == _watches.end()) return;
+    // Holding our own reference lets the task unwatch its object while it runs.
+    const std::shared_ptr<Task> task = found->second.task;
+    try {
+        (*task)();
+    } catch (...) {
+        reportTaskError(std::current_exception());
+    }
+}
+
 TimerId Dispatcher::startTimer(std::chrono::milliseconds delay, Task task, bool once) {
     const UINT elapse = timerElapse(delay);
     const TimerId id = ++_lastTimerId;
@@ -111,7 +185,11 @@ LRESULT Dispatcher::onMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 runNextPosted();
                 return 0;
             case WM_TIMER:
-                fireTimer(static_cast<TimerId>(wParam));
+                if (wParam == kWatchTimer) {
+                    runSignalledWatches();
+                } else {
+                    fireTimer(static_cast<TimerId>(wParam));
+                }
                 return 0;
             default:
                 return defaultHandling(message, wParam, lParam);

@@ -21,7 +21,7 @@ std::wstring uniquePipeName() {
 
 }  // namespace
 
-PipeReader::PipeReader(std::function<void()> onCompleted) {
+PipeReader::PipeReader() {
     const std::wstring name = uniquePipeName();
     const HANDLE pipe = ::CreateNamedPipeW(
         name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
@@ -39,7 +39,6 @@ PipeReader::PipeReader(std::function<void()> onCompleted) {
     _completed.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
     if (!_completed) fail("Cannot create an event");
     _overlapped.hEvent = _completed.get();
-    _wait = std::make_unique<ThreadPoolWait>(_completed.get(), std::move(onCompleted), false);
 }
 
 PipeReader::~PipeReader() { stop(); }
@@ -73,7 +72,6 @@ void PipeReader::drain(const std::function<void(std::string_view bytes)>& onByte
 }
 
 void PipeReader::stop() noexcept {
-    if (_wait) _wait->stop();
     if (_pending) {
         ::CancelIoEx(_pipe.get(), &_overlapped);
         DWORD count = 0;

@@ -3,22 +3,19 @@
 #include <windows.h>
 
 #include <functional>
-#include <memory>
 #include <string_view>
 
-#include "win32/thread_pool_wait.h"
 #include "win32/unique_handle.h"
 
 namespace lumivo::win32 {
 
 // Our end of a pipe that a child process writes to (its standard output or error). Reads are
-// overlapped and are started and finished on the UI thread; a thread-pool wait notices each
-// completed read and calls onCompleted on its own thread, which only asks the UI thread to
-// drain().
+// overlapped and are started and finished on the UI thread; completed() is signalled (and
+// resets when waited for) each time a read completes, which is the time to drain().
 class PipeReader {
 public:
     // Creates the pipe. Throws std::runtime_error when Windows refuses.
-    explicit PipeReader(std::function<void()> onCompleted);
+    PipeReader();
     ~PipeReader();
     PipeReader(const PipeReader&) = delete;
     PipeReader& operator=(const PipeReader&) = delete;
@@ -33,7 +30,9 @@ public:
     // pending or the pipe has ended (the writer closed it).
     void drain(const std::function<void(std::string_view bytes)>& onBytes);
     bool ended() const { return _ended; }
-    // Cancels the pending read and stops the wait: no completion is noticed any more.
+    // An auto-reset event.
+    HANDLE completed() const { return _completed.get(); }
+    // Cancels the pending read: no more bytes are read.
     void stop() noexcept;
 
 private:
@@ -46,7 +45,6 @@ private:
     char _buffer[4096];
     bool _pending = false;
     bool _ended = false;
-    std::unique_ptr<ThreadPoolWait> _wait;
 };
 
 }  // namespace lumivo::win32

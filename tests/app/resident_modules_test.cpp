@@ -48,14 +48,17 @@ std::set<std::wstring> loadedModules(HANDLE process) {
     return names;
 }
 
-// Whether a process that `parent` started still runs (the update check's child, for one).
-bool hasRunningChild(DWORD parent) {
+// Whether a Lumivo.exe that `parent` started still runs: the update check's child. (Wine's
+// desktop process is the child of whichever program first opened a window in the prefix.)
+bool hasRunningLumivoChild(DWORD parent) {
     const win32::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot.get(), &entry); more;
          more = Process32NextW(snapshot.get(), &entry)) {
-        if (entry.th32ParentProcessID == parent) return true;
+        if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, L"Lumivo.exe") == 0) {
+            return true;
+        }
     }
     return false;
 }
@@ -71,7 +74,7 @@ TEST(ResidentModules, HiddenInTheTrayNoNetworkTlsOrImagingLibraryIsLoaded) {
     // Its commands are answered once its start-up has run, the update check included.
     LumivoProcess status(profile.path(), {}, {L"--status"});
     ASSERT_NE(status.waitForExit(kStartLimit), static_cast<DWORD>(STILL_ACTIVE));
-    ASSERT_TRUE(waitUntil([&] { return !hasRunningChild(lumivo.id()); }, kStartLimit))
+    ASSERT_TRUE(waitUntil([&] { return !hasRunningLumivoChild(lumivo.id()); }, kStartLimit))
         << "the update check's child did not end";
 
     const std::set<std::wstring> loaded = loadedModules(lumivo.handle());

@@ -9,7 +9,7 @@ namespace lumivo::testing {
 
 // The HTTP client as the program runs it: each exchange in a child, this build's Lumivo.exe.
 struct ProgramHttpClient {
-    explicit ProgramHttpClient(Scheduler& loop) : children(loop) {}
+    explicit ProgramHttpClient(win32::Dispatcher& loop) : children(loop) {}
 
     win32::ChildProcesses children;
     ChildHttpClient client{children, win32::narrow(lumivoExePath())};

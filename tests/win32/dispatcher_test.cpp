@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "win32/message_pump.h"
+#include "win32/unique_handle.h"
 
 namespace lumivo::win32 {
 namespace {
@@ -161,6 +162,20 @@ TEST_F(DispatcherTest, WithoutAnErrorHookAThrowingTaskIsOnlyReported) {
     EXPECT_TRUE(pumpUntil([&] { return runs == 1; }));
 }
 
+TEST_F(DispatcherTest, AWatchedObjectRunsItsTaskOnEverySignalUntilUnwatched) {
+    const UniqueHandle event(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    const Dispatcher::WatchId id = dispatcher.watch(event.get(), [this] { ++runs; });
+    ::SetEvent(event.get());
+    dispatcher.waitForWork();  // the program's own loop: its wait wakes for the object
+    EXPECT_EQ(runs, 1);
+    ::SetEvent(event.get());
+    ASSERT_TRUE(pumpUntil([&] { return runs == 2; })) << "another loop: the timer looks";
+    dispatcher.unwatch(id);
+    ::SetEvent(event.get());
+    pumpFor(100ms);
+    EXPECT_EQ(runs, 2);
+}
+
 TEST_F(DispatcherTest, DelayBeyondWhatWindowsCanTimeIsRefused) {
     auto token = std::make_shared<int>(0);
     const auto tooLong = std::chrono::milliseconds(USER_TIMER_MAXIMUM) + 1ms;
@@ -201,6 +216,15 @@ TEST_F(DispatcherTest, TasksAndTimersRunInsideAModalLoop) {
     } cases[] = {
         {"posted task", [](Dispatcher& d, std::function<void()> task) { d.post(task); }},
         {"one-shot timer", [](Dispatcher& d, std::function<void()> task) { d.after(10ms, task); }},
+        {"watched object",
+         [](Dispatcher& d, std::function<void()> task) {
+             static const HANDLE alwaysSignalled = ::CreateEventW(nullptr, TRUE, TRUE, nullptr);
+             const auto id = std::make_shared<Dispatcher::WatchId>();
+             *id = d.watch(alwaysSignalled, [&d, id, task] {
+                 d.unwatch(*id);
+                 task();
+             });
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
