@@ -44,9 +44,7 @@ class ChildProcesses::Process final : public ChildProcess,
                                       public std::enable_shared_from_this<Process> {
 public:
     Process(ChildProcesses& owner, ChildProcessEvents events)
-        : _owner(&owner),
-          _ui(owner._ui),
-          _events(std::move(events)) {}
+        : _owner(&owner), _ui(owner._ui), _events(std::move(events)) {}
 
     ~Process() override { _stopWatching(); }
 

@@ -126,9 +126,9 @@ void Dispatcher::waitForWork() {
     }
     // Those beyond what one wait takes are looked at by the timer's period.
     const DWORD limit = objects.size() < _watches.size() ? kWatchTimerMs : INFINITE;
-    const DWORD woken = ::MsgWaitForMultipleObjectsEx(static_cast<DWORD>(objects.size()),
-                                                      objects.data(), limit, QS_ALLINPUT,
-                                                      MWMO_INPUTAVAILABLE);
+    const DWORD woken =
+        ::MsgWaitForMultipleObjectsEx(static_cast<DWORD>(objects.size()), objects.data(), limit,
+                                      QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     if (woken == WAIT_FAILED) {
         // A watched handle was closed under its watch: the others are looked at in turns
         // rather than the loop spinning on the failure.

@@ -99,7 +99,7 @@ std::vector<StackFrame> stackOf(const CONTEXT& context) {
     const HANDLE thread = ::GetCurrentThread();
     while (frames.size() < kMaxFrames &&
            stackWalk(IMAGE_FILE_MACHINE_AMD64, process, thread, &frame, &walked, nullptr,
-                         functionTable, moduleBase, nullptr) &&
+                     functionTable, moduleBase, nullptr) &&
            frame.AddrPC.Offset != 0) {
         frames.push_back(frameAt(frame.AddrPC.Offset));
     }

@@ -77,7 +77,8 @@ TEST(ManifestTest, OnlyTheSystemDialogsGetCommonControls6) {
     const win32::CommonControlsLook look;
     EXPECT_TRUE(editComesFromCommonControls());
     const std::wstring underTheLook = comctl32File();
-    EXPECT_NE(underTheLook.find(kCommonControls6), std::wstring::npos) << win32::narrow(underTheLook);
+    EXPECT_NE(underTheLook.find(kCommonControls6), std::wstring::npos)
+        << win32::narrow(underTheLook);
 }
 
 TEST(WindowDpiTest, WindowHasItsLogicalSizeInPixelsOfA150PercentScreen) {
