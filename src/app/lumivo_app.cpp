@@ -55,6 +55,9 @@ HICON appIcon(int metric) {
                                          IMAGE_ICON, size, size, LR_SHARED));
 }
 
+// Windows are laid out in the direction the language in use is written.
+DWORD languageLayout() { return languageInUse().rightToLeft ? LAYOUT_RTL : 0; }
+
 ScreenRect toScreenRect(const RECT& r) { return ScreenRect{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace
@@ -83,7 +86,7 @@ LumivoApp::LumivoApp(SettingsService& settings, SessionController& sessions, Lum
       _tray(_trayMenu()) {
     _tray.onIconPressed = [this] { onTrayIconMouseDown(); };
     // Windows made from here on are laid out in the language's direction.
-    SetProcessDefaultLayout(languageInUse().rightToLeft ? LAYOUT_RTL : 0);
+    SetProcessDefaultLayout(languageLayout());
     _createWindow();
     const HWND window = _window.get();
     _makePage = [&settings, &sessions, &service, &scheduler, window, updates, policies,
@@ -337,7 +340,7 @@ void LumivoApp::onLanguageChanged() { PostMessageW(_window.get(), kMsgSpeakAnew,
 // page is made anew (with the dialog where the change was made open again), and the
 // tray's menu and tooltip follow.
 void LumivoApp::_speakAnew() {
-    const DWORD layout = languageInUse().rightToLeft ? LAYOUT_RTL : 0;
+    const DWORD layout = languageLayout();
     SetProcessDefaultLayout(layout);
     const HWND window = _window.get();
     const LONG_PTR extended = GetWindowLongPtrW(window, GWL_EXSTYLE);

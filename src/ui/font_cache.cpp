@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/i18n/translation.h"
 #include "ui/dpi.h"
@@ -33,20 +34,21 @@ win32::UniqueFont createFont(int pixelHeight, int weight, const std::wstring& fa
 
 }  // namespace
 
+FontCache::Key FontCache::_keyOf(const TextStyle& style, UINT dpi, std::wstring face) {
+    return {std::max(1, scaleTo(style.size, dpi)), style.weight, std::move(face)};
+}
+
 FontCache& FontCache::shared() {
     static FontCache cache;
     return cache;
 }
 
 HFONT FontCache::font(const TextStyle& style, UINT dpi, std::wstring_view text) {
-    return _share({std::max(1, scaleTo(style.size, dpi)), style.weight,
-                   scriptFaceFor(text, languageInUse())})
-        ->get();
+    return _share(_keyOf(style, dpi, scriptFaceFor(text, languageInUse())))->get();
 }
 
 FontCache::SharedFont FontCache::share(const TextStyle& style, UINT dpi) {
-    return _share(
-        {std::max(1, scaleTo(style.size, dpi)), style.weight, scriptFaceFor(languageInUse())});
+    return _share(_keyOf(style, dpi, scriptFaceFor(languageInUse())));
 }
 
 FontCache::SharedFont FontCache::_share(Key key) {

@@ -44,6 +44,7 @@ private:
         std::wstring face;
         auto operator<=>(const Key&) const = default;
     };
+    static Key _keyOf(const TextStyle& style, UINT dpi, std::wstring face);
     SharedFont _share(Key key);
 
     std::map<Key, SharedFont> _fonts;

@@ -19,10 +19,6 @@ constexpr std::uint32_t kOpaque = 0xFF000000;
 
 std::uint32_t alphaOf(std::uint32_t argb) { return argb >> 24; }
 
-// Arabic reads right to left, whatever the window's layout; numbers and Latin names within it
-// keep their own order.
-UINT readingFlag() { return languageInUse().rightToLeft ? DT_RTLREADING : 0; }
-
 UINT alignFlag(TextAlign align) {
     switch (align) {
         case TextAlign::center:
@@ -112,6 +108,8 @@ private:
 
 }  // namespace
 
+UINT readingOrderFlag() { return languageInUse().rightToLeft ? DT_RTLREADING : 0; }
+
 Painter::Painter(HDC dc, UINT dpi) : _dc(dc), _dpi(dpi) {}
 
 int Painter::px(double v96) const { return scaleTo(v96, _dpi); }
@@ -168,8 +166,8 @@ void Painter::text(RECT r96, std::wstring_view text, const TextStyle& style, Tex
                    bool ellipsis) {
     RECT r = scaled(r96);
     TextScope scope(_dc, style, _dpi, text);
-    const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | alignFlag(align) | readingFlag() |
-                       (ellipsis ? DT_END_ELLIPSIS : 0);
+    const UINT flags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | alignFlag(align) |
+                       readingOrderFlag() | (ellipsis ? DT_END_ELLIPSIS : 0);
     if (drawnTextsObserved()) {
         reportDrawnText({toDevice(_dc, r), text, extentOf(_dc, text), align, false, ellipsis});
     }
@@ -200,8 +198,9 @@ void Painter::paragraph(RECT r96, std::wstring_view text, const TextStyle& style
         if (top >= r.bottom) break;
         const int y = static_cast<int>(std::lround(top + baseline)) - metrics.tmAscent;
         RECT line{r.left, y, r.right, y + metrics.tmHeight};
-        ::DrawTextW(_dc, lines[i].data(), length(lines[i]), &line,
-                    DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP | DT_NOCLIP | readingFlag());
+        ::DrawTextW(
+            _dc, lines[i].data(), length(lines[i]), &line,
+            DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP | DT_NOCLIP | readingOrderFlag());
     }
 }
 

@@ -14,6 +14,10 @@ namespace lumivo {
 
 enum class TextAlign { left, center, right };
 
+// DrawText's reading order for the language in use: Arabic reads right to left, whatever the
+// window's layout; numbers and Latin names within it keep their own order.
+UINT readingOrderFlag();
+
 // What the page and its controls paint with: shapes and texts in 96-DPI units on a DC at a given
 // DPI, colours as ARGB palette values (translucent ones are blended over what is there), each
 // brand colour painted in the active palette's colour of its role (Palette::resolve).

@@ -102,9 +102,7 @@ void Dispatcher::cancel(TimerId id) {
 }
 
 Dispatcher::WatchId Dispatcher::watch(HANDLE object, std::function<void()> task) {
-    if (::SetTimer(window(), kWatchTimer, kWatchTimerMs, nullptr) == 0) {
-        throw std::runtime_error(withLastError("Cannot start a timer"));
-    }
+    if (!startWatchTimer()) throw std::runtime_error(withLastError("Cannot start a timer"));
     const WatchId id = ++_lastWatchId;
     _watches[id] = Watch{object, std::make_shared<Task>(std::move(task))};
     return id;
@@ -141,7 +139,11 @@ void Dispatcher::waitForWork() {
 }
 
 void Dispatcher::lookAtWatchesWhileAway() {
-    if (!_watches.empty()) ::SetTimer(window(), kWatchTimer, kWatchTimerMs, nullptr);
+    if (!_watches.empty()) startWatchTimer();
+}
+
+bool Dispatcher::startWatchTimer() {
+    return ::SetTimer(window(), kWatchTimer, kWatchTimerMs, nullptr) != 0;
 }
 
 void Dispatcher::runSignalledWatches() {

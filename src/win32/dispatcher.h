@@ -79,6 +79,7 @@ private:
     void runWatch(WatchId id);
     void runSignalledWatches();
     void lookAtWatchesWhileAway();
+    bool startWatchTimer();
 
     // Posted tasks wait here, not in the messages: a message says only that one is waiting, so
     // nothing that another program posts to the window can make it run or free anything.

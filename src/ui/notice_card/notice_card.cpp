@@ -4,7 +4,6 @@
 
 #include <optional>
 
-#include "core/i18n/translation.h"
 #include "core/notice_placement.h"
 #include "ui/animations.h"
 #include "ui/accessibility/accessible_object.h"
@@ -150,7 +149,7 @@ void NoticeCard::_paint(HDC dc) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colorRefOf(kTextStyle.color));
     DrawTextW(dc, _text.c_str(), static_cast<int>(_text.size()), &textRect,
-              DT_WORDBREAK | DT_NOPREFIX | (languageInUse().rightToLeft ? DT_RTLREADING : 0));
+              DT_WORDBREAK | DT_NOPREFIX | readingOrderFlag());
 }
 
 void NoticeCard::_fadeStep() {
