@@ -245,7 +245,10 @@ BackBuffer::BackBuffer(HDC target, RECT area, BYTE opacity)
     const int width = std::max(1, static_cast<int>(area.right - area.left));
     const int height = std::max(1, static_cast<int>(area.bottom - area.top));
     _memory.reset(::CreateCompatibleDC(target));
-    _bitmap.reset(::CreateCompatibleBitmap(target, width, height));
+    // A DIB section, not a compatible bitmap: its pixels are the process's own pages, given back
+    // when it goes. Under Wine a compatible bitmap comes from the native heap, and a page-sized
+    // one made at every paint leaves the heap a megabyte bigger for good.
+    _bitmap = topDownBitmap(SIZE{width, height});
     if (!_memory || !_bitmap) {
         _memory.reset();
         return;
