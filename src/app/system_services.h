@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "core/path.h"
 
 #include "core/http/child_http_client.h"
 #include "core/path_text.h"
@@ -22,7 +22,7 @@ namespace lumivo {
 class SystemServices {
 public:
     // `program`: the full path of Lumivo.exe, which makes each HTTP exchange in a child.
-    SystemServices(win32::Dispatcher& dispatcher, const std::filesystem::path& program)
+    SystemServices(win32::Dispatcher& dispatcher, const Path& program)
         : _childProcesses(dispatcher),
           _sound({_mci, _beeper, _childProcesses, dispatcher}, win32::soundPrograms()),
           _http(_childProcesses, pathText(program)),

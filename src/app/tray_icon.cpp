@@ -26,7 +26,7 @@ UINT taskbarCreatedMessage() {
 
 // Each installation gets its own GUID, and a moved installation a new one: the shell refuses a
 // GUID that an executable at another path has used.
-GUID guidForExecutable(const std::filesystem::path& executable) {
+GUID guidForExecutable(const Path& executable) {
     std::wstring key = executable.native();
     CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
     GUID guid{};

@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 
+#include "core/file_system.h"
 #include "core/path_text.h"
 
 #ifdef _WIN32
@@ -24,12 +25,8 @@ struct FileCloser {
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // The C runtime's own calls, so that the flush to disk can reach the file's descriptor.
-std::FILE* openFile(const std::filesystem::path& file, bool forWriting) {
-#ifdef _WIN32
-    return _wfopen(file.c_str(), forWriting ? L"wb" : L"rb");
-#else
-    return std::fopen(file.c_str(), forWriting ? "wb" : "rb");
-#endif
+std::FILE* openFile(const Path& file, bool forWriting) {
+    return files::openFile(file, forWriting ? "wb" : "rb");
 }
 
 bool flushToDisk(std::FILE* f) {
@@ -43,26 +40,26 @@ bool flushToDisk(std::FILE* f) {
 
 std::error_code lastError() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
 
-[[noreturn]] void fail(std::error_code error, const char* step, const std::filesystem::path& file) {
+[[noreturn]] void fail(std::error_code error, const char* step, const Path& file) {
     throw std::system_error(error, std::string(step) + " \"" + pathText(file) + "\"");
 }
 
 // A name beside the target that no other writer picks: two instances of the program never
 // share a temporary file.
-std::filesystem::path temporaryNameFor(const std::filesystem::path& file) {
+Path temporaryNameFor(const Path& file) {
     static std::mt19937_64 generator{std::random_device{}()};
     static const char kHex[] = "0123456789abcdef";
     std::string suffix = ".tmp-";
     auto bits = generator();
     for (int i = 0; i < 12; ++i, bits >>= 4) suffix += kHex[bits & 0xF];
-    std::filesystem::path temporary = file;
+    Path temporary = file;
     temporary += suffix;
     return temporary;
 }
 
 }  // namespace
 
-std::string readFile(const std::filesystem::path& file) {
+std::string readFile(const Path& file) {
     errno = 0;
     UniqueFile in(openFile(file, false));
     if (!in) fail(lastError(), "Cannot open", file);
@@ -77,8 +74,8 @@ std::string readFile(const std::filesystem::path& file) {
     return content;
 }
 
-void writeFileAtomically(const std::filesystem::path& file, std::string_view content) {
-    const std::filesystem::path temporary = temporaryNameFor(file);
+void writeFileAtomically(const Path& file, std::string_view content) {
+    const Path temporary = temporaryNameFor(file);
     errno = 0;
     UniqueFile out(openFile(temporary, true));
     if (!out) fail(lastError(), "Cannot write", file);
@@ -92,10 +89,10 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view con
     if (std::fclose(out.release()) != 0 && !error) error = lastError();
 
     // On Windows this is MoveFileExW with MOVEFILE_REPLACE_EXISTING: the old file is replaced.
-    if (!error) std::filesystem::rename(temporary, file, error);
+    if (!error) files::rename(temporary, file, error);
     if (error) {
         std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
+        files::remove(temporary, ignored);
         fail(error, "Cannot write", file);
     }
 }

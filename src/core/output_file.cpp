@@ -5,13 +5,14 @@
 #include <system_error>
 #include <utility>
 
+#include "core/file_system.h"
 #include "core/path_text.h"
 
 namespace lumivo {
 
 namespace {
 
-[[noreturn]] void fail(const char* step, const std::filesystem::path& file) {
+[[noreturn]] void fail(const char* step, const Path& file) {
     const int code = errno != 0 ? errno : EIO;
     throw std::system_error(code, std::generic_category(),
                             std::string(step) + " \"" + pathText(file) + "\"");
@@ -19,13 +20,9 @@ namespace {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::filesystem::path& file) : _file(file) {
+OutputFile::OutputFile(const Path& file) : _file(file) {
     errno = 0;
-#ifdef _WIN32
-    _stream = _wfopen(file.c_str(), L"wb");
-#else
-    _stream = std::fopen(file.c_str(), "wb");
-#endif
+    _stream = files::openFile(file, "wb");
     if (_stream == nullptr) fail("Cannot write", _file);
 }
 
@@ -47,7 +44,7 @@ void OutputFile::close() {
     if (std::fclose(std::exchange(_stream, nullptr)) != 0) fail("Cannot write", _file);
 }
 
-void writeWholeFile(const std::filesystem::path& file, std::string_view bytes) {
+void writeWholeFile(const Path& file, std::string_view bytes) {
     OutputFile out(file);
     out.write(bytes);
     out.close();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdio>
-#include <filesystem>
+#include "core/path.h"
 #include <string_view>
 
 namespace lumivo {
@@ -10,7 +10,7 @@ namespace lumivo {
 // std::system_error naming the file. Destroying an open file closes it without a report.
 class OutputFile {
 public:
-    explicit OutputFile(const std::filesystem::path& file);
+    explicit OutputFile(const Path& file);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
     ~OutputFile();
@@ -20,11 +20,11 @@ public:
     void close();
 
 private:
-    std::filesystem::path _file;
+    Path _file;
     std::FILE* _stream = nullptr;
 };
 
 // The whole file replaced by `bytes` (not atomically).
-void writeWholeFile(const std::filesystem::path& file, std::string_view bytes);
+void writeWholeFile(const Path& file, std::string_view bytes);
 
 }  // namespace lumivo

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
+
+#include "core/path.h"
 
 namespace lumivo {
 
-// A path as UTF-8 text for messages. path::string() would throw on Windows for names that the
-// ANSI code page cannot spell; the UTF-8 form always exists.
-inline std::string pathText(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
+// A path as UTF-8 text, for messages and for the settings that hold file names. A name that is
+// not well-formed UTF-16 keeps a U+FFFD in place of what cannot be written.
+std::string pathText(const Path& path);
 
 }  // namespace lumivo

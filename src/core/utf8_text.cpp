@@ -103,4 +103,50 @@ std::wstring wideText(std::string_view utf8) {
     return wide;
 }
 
+namespace {
+
+void appendUtf8(std::string& text, std::uint32_t codePoint) {
+    if (codePoint < 0x80) {
+        text.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        text.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        text.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        text.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+bool isSurrogate(std::uint32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+
+}  // namespace
+
+std::string utf8Text(std::wstring_view wide) {
+    constexpr std::uint32_t kReplacement = 0xFFFD;
+    std::string text;
+    text.reserve(wide.size());
+    for (std::size_t at = 0; at < wide.size(); ++at) {
+        const auto unit = static_cast<std::uint32_t>(wide[at]);
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool pairs = high && at + 1 < wide.size() &&
+                           static_cast<std::uint32_t>(wide[at + 1]) >= 0xDC00 &&
+                           static_cast<std::uint32_t>(wide[at + 1]) <= 0xDFFF;
+        if (pairs) {
+            const auto low = static_cast<std::uint32_t>(wide[++at]);
+            appendUtf8(text, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        } else if (isSurrogate(unit) || unit > 0x10FFFF) {
+            appendUtf8(text, kReplacement);
+        } else {
+            appendUtf8(text, unit);
+        }
+    }
+    return text;
+}
+
 }  // namespace lumivo

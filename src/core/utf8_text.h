@@ -24,4 +24,7 @@ std::string printableExcerpt(std::string_view text, std::size_t maxCharacters);
 // UTF-8 as the platform's wide text (UTF-16 on Windows); a malformed byte becomes U+FFFD.
 std::wstring wideText(std::string_view utf8);
 
+// Wide text (UTF-16 on Windows) as UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf8Text(std::wstring_view wide);
+
 }  // namespace lumivo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "core/path.h"
 #include <functional>
 #include <optional>
 #include <string>
@@ -20,9 +20,9 @@ struct UpdateEnvironment {
     Scheduler& scheduler;  // the loop that the HTTP client delivers on
     const Sha256Provider& sha256;
     ProcessLauncher& launcher;
-    std::filesystem::path installDir;  // the folder of the running executable
+    Path installDir;  // the folder of the running executable
     // None: "LumivoUpdate" in the user's temporary folder, worked out by each attempt.
-    std::optional<std::filesystem::path> workDir{};
+    std::optional<Path> workDir{};
     std::string siteUrl = std::string(kSiteUrl);
 };
 

@@ -66,7 +66,7 @@ std::string readAnswer(HANDLE pipe) {
 
 }  // namespace
 
-int sendEnvelopeFromChild(const std::filesystem::path& program, const SentryDsn& dsn,
+int sendEnvelopeFromChild(const Path& program, const SentryDsn& dsn,
                           const std::string& envelope, std::chrono::milliseconds timeLimit) {
     const std::string input =
         envelopePostLine({dsn.envelopeUrl(), dsn.authHeader(), timeLimit}) + "\n" + envelope;

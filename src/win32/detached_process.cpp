@@ -14,7 +14,7 @@ namespace lumivo::win32 {
 
 namespace {
 
-bool isCmd(const std::filesystem::path& program) {
+bool isCmd(const Path& program) {
     const std::wstring name = program.filename().wstring();
     return _wcsicmp(name.c_str(), L"cmd.exe") == 0 || _wcsicmp(name.c_str(), L"cmd") == 0;
 }
@@ -42,7 +42,7 @@ std::wstring quoted(const std::wstring& argument) {
 
 }  // namespace
 
-std::wstring detachedCommandLine(const std::filesystem::path& program,
+std::wstring detachedCommandLine(const Path& program,
                                  const std::vector<std::string>& arguments) {
     std::wstring line = quoted(program.wstring());
     const bool cmd = isCmd(program);
@@ -55,7 +55,7 @@ std::wstring detachedCommandLine(const std::filesystem::path& program,
     return line;
 }
 
-std::filesystem::path DetachedProcessLauncher::systemFolder() const { return win32::systemFolder(); }
+Path DetachedProcessLauncher::systemFolder() const { return win32::systemFolder(); }
 
 std::uint32_t DetachedProcessLauncher::ownProcessId() const { return ::GetCurrentProcessId(); }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "core/path.h"
 #include <string>
 #include <vector>
 
@@ -13,7 +13,7 @@ namespace lumivo::win32 {
 class DetachedProcessLauncher final : public ProcessLauncher {
 public:
     // GetSystemDirectoryW.
-    std::filesystem::path systemFolder() const override;
+    Path systemFolder() const override;
     // GetCurrentProcessId.
     std::uint32_t ownProcessId() const override;
 
@@ -26,7 +26,7 @@ public:
 // its command line the C runtime's way unchanged. cmd.exe reads the rest of the line after /c
 // its own way instead: the command is wrapped in one more pair of quotes, which cmd strips
 // whenever the command holds characters such as & or ( that would otherwise end the quoting.
-std::wstring detachedCommandLine(const std::filesystem::path& program,
+std::wstring detachedCommandLine(const Path& program,
                                  const std::vector<std::string>& arguments);
 
 }  // namespace lumivo::win32

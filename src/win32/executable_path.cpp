@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kLongestPath = 32768;
 }  // namespace
 
-std::filesystem::path executablePath() {
+Path executablePath() {
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
         const DWORD size = static_cast<DWORD>(buffer.size());
@@ -23,7 +23,7 @@ std::filesystem::path executablePath() {
                                      std::to_string(::GetLastError()) + ")");
         }
         // A result that fills the buffer may have been cut short.
-        if (length < size) return std::filesystem::path(std::wstring(buffer.data(), length));
+        if (length < size) return Path(std::wstring(buffer.data(), length));
         if (buffer.size() >= kLongestPath) {
             throw std::runtime_error("The program's path is too long");
         }

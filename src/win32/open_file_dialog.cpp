@@ -46,7 +46,7 @@ std::wstring filterText(const FileTypeFilter& filter) {
     return text;
 }
 
-std::optional<std::filesystem::path> OpenFileDialog::chooseFile(const FileTypeFilter& filter) {
+std::optional<Path> OpenFileDialog::chooseFile(const FileTypeFilter& filter) {
     const std::wstring filters = filterText(filter);
     std::vector<wchar_t> file(kPathCapacity, L'\0');
     OPENFILENAMEW request{};
@@ -61,7 +61,7 @@ std::optional<std::filesystem::path> OpenFileDialog::chooseFile(const FileTypeFi
                     OFN_NOCHANGEDIR | OFN_DONTADDTORECENT;
     const CommonControlsLook look;
     const CommonDialogApi& dialogs = commonDialogs();
-    if (dialogs.getOpenFileName(&request)) return std::filesystem::path(file.data());
+    if (dialogs.getOpenFileName(&request)) return Path(file.data());
     const DWORD error = dialogs.extendedError();
     if (error == 0) return std::nullopt;  // cancelled
     throw std::runtime_error("Cannot show the file dialog (" + std::to_string(error) + ")");

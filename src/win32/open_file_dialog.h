@@ -12,7 +12,7 @@ public:
     explicit OpenFileDialog(HWND owner) : _owner(owner) {}
 
     // Throws std::runtime_error "Cannot show the file dialog (N)" with the dialog's error code.
-    std::optional<std::filesystem::path> chooseFile(const FileTypeFilter& filter) override;
+    std::optional<Path> chooseFile(const FileTypeFilter& filter) override;
 
 private:
     HWND _owner;

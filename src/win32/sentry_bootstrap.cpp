@@ -52,7 +52,7 @@ CrashReporting::Reporter*& activeReporter() {
 
 struct CrashReporting::Reporter {
     SentryDsn dsn;
-    std::filesystem::path sender;
+    Path sender;
     double traceSampleRate;
     SystemRandom random;
     std::shared_ptr<std::atomic<int>> inFlight = std::make_shared<std::atomic<int>>(0);
@@ -66,7 +66,7 @@ struct CrashReporting::Reporter {
 
 namespace {
 
-void deliverNow(const SentryDsn& dsn, const std::filesystem::path& sender,
+void deliverNow(const SentryDsn& dsn, const Path& sender,
                 const std::string& envelope, std::chrono::milliseconds timeLimit) {
     try {
         const int status = win32::sendEnvelopeFromChild(sender, dsn, envelope, timeLimit);
@@ -81,7 +81,7 @@ void deliverNow(const SentryDsn& dsn, const std::filesystem::path& sender,
 // Everything a report in the background needs, so that it can outlive crash reporting.
 struct Delivery {
     SentryDsn dsn;
-    std::filesystem::path sender;
+    Path sender;
     std::string envelope;
     std::shared_ptr<std::atomic<int>> inFlight;
 };
@@ -172,7 +172,7 @@ void CrashReporting::Reporter::waitForDeliveries() const {
 
 std::string_view builtInSentryDsn() { return LUMIVO_SENTRY_DSN; }
 
-CrashReporting::CrashReporting(std::string_view dsn, std::filesystem::path sender,
+CrashReporting::CrashReporting(std::string_view dsn, Path sender,
                                double traceSampleRate) {
     std::optional<SentryDsn> parsed = parseSentryDsn(dsn);
     if (!parsed) return;
@@ -193,7 +193,7 @@ CrashReporting::~CrashReporting() {
     _reporter->waitForDeliveries();
 }
 
-CrashReportingSwitch::CrashReportingSwitch(std::string_view dsn, std::filesystem::path sender)
+CrashReportingSwitch::CrashReportingSwitch(std::string_view dsn, Path sender)
     : _dsn(dsn), _sender(std::move(sender)) {}
 
 void CrashReportingSwitch::allow(bool allowed) {

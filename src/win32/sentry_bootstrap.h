@@ -1,7 +1,7 @@
 #pragma once
 
 #include <exception>
-#include <filesystem>
+#include "core/path.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -27,7 +27,7 @@ std::string_view builtInSentryDsn();
 class CrashReporting {
 public:
     // Throws std::invalid_argument for a DSN that is neither blank nor valid.
-    CrashReporting(std::string_view dsn, std::filesystem::path sender,
+    CrashReporting(std::string_view dsn, Path sender,
                    double traceSampleRate = kTraceSampleRate);
     ~CrashReporting();
     CrashReporting(const CrashReporting&) = delete;
@@ -46,7 +46,7 @@ private:
 // valid leaves it off, with a line in the debugger output.
 class CrashReportingSwitch {
 public:
-    CrashReportingSwitch(std::string_view dsn, std::filesystem::path sender);
+    CrashReportingSwitch(std::string_view dsn, Path sender);
 
     // Starts or ends crash reporting; ending it waits a moment for reports on their way.
     void allow(bool allowed);
@@ -54,7 +54,7 @@ public:
 
 private:
     std::string _dsn;
-    std::filesystem::path _sender;
+    Path _sender;
     bool _allowed = false;
     std::optional<CrashReporting> _reporting;
 };

@@ -1,6 +1,6 @@
 #include "win32/sound_programs.h"
 
-#include <filesystem>
+#include "core/path.h"
 
 #include "core/path_text.h"
 #include "win32/system_folder.h"
@@ -8,7 +8,7 @@
 namespace lumivo::win32 {
 
 SoundPrograms soundPrograms() {
-    const std::filesystem::path system = systemFolder();
+    const Path system = systemFolder();
     return {pathText(system / L"WindowsPowerShell" / L"v1.0" / L"powershell.exe"),
             pathText(system / L"taskkill.exe")};
 }

@@ -23,7 +23,7 @@ UniqueKey openRunKey(HKEY root) {
     return UniqueKey(opened);
 }
 
-std::wstring runCommand(const std::filesystem::path& executable, bool startHidden) {
+std::wstring runCommand(const Path& executable, bool startHidden) {
     // Quoted, so that a path with spaces is not split into a program and its arguments.
     std::wstring command = L"\"" + executable.native() + L"\"";
     if (startHidden) command += std::wstring(L" ") + StartupService::kStartHiddenArgument;
@@ -32,7 +32,7 @@ std::wstring runCommand(const std::filesystem::path& executable, bool startHidde
 
 }  // namespace
 
-StartupService::StartupService(HKEY root, std::filesystem::path executable, DeleteValue deleteValue)
+StartupService::StartupService(HKEY root, Path executable, DeleteValue deleteValue)
     : _root(root), _executablePath(std::move(executable)), _deleteValue(deleteValue) {}
 
 void StartupService::setEnabled(bool enabled, bool startHidden) {
@@ -71,7 +71,7 @@ bool StartupService::_holds(const std::optional<std::wstring>& wanted) const {
     return reading == ERROR_SUCCESS && wanted && value == *wanted;
 }
 
-std::filesystem::path StartupService::_executable() const {
+Path StartupService::_executable() const {
     return _executablePath ? *_executablePath : executablePath();
 }
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include <filesystem>
+#include "core/path.h"
 #include <optional>
 #include <string>
 
@@ -25,7 +25,7 @@ public:
     StartupService() = default;
     // Another root whose own Run key is used, and another executable (tests). `deleteValue` is
     // the registry's entry point; tests wrap it to act as a registry that refuses the delete.
-    StartupService(HKEY root, std::filesystem::path executable,
+    StartupService(HKEY root, Path executable,
                    DeleteValue deleteValue = &::RegDeleteValueW);
 
     // true writes the value (again, if it exists) with the command for startHidden, false deletes
@@ -38,12 +38,12 @@ public:
     void bringInLine(bool enabled, bool startHidden) override;
 
 private:
-    std::filesystem::path _executable() const;
+    Path _executable() const;
     // Whether the value is `wanted` (none: not there); false when it cannot be read.
     bool _holds(const std::optional<std::wstring>& wanted) const;
 
     HKEY _root = HKEY_CURRENT_USER;
-    std::optional<std::filesystem::path> _executablePath;  // none: the running executable
+    std::optional<Path> _executablePath;  // none: the running executable
     DeleteValue _deleteValue = &::RegDeleteValueW;
 };
 

@@ -7,7 +7,7 @@
 
 namespace lumivo::win32 {
 
-std::filesystem::path systemFolder() {
+Path systemFolder() {
     const UINT size = ::GetSystemDirectoryW(nullptr, 0);
     std::wstring folder(size, L'\0');
     const UINT length = size == 0 ? 0 : ::GetSystemDirectoryW(folder.data(), size);

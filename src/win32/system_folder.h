@@ -1,12 +1,12 @@
 #pragma once
 
-#include <filesystem>
+#include "core/path.h"
 
 namespace lumivo::win32 {
 
 // Windows' system folder (GetSystemDirectoryW), where the programs Lumivo starts are named from:
 // a name alone would be looked for first beside Lumivo, often in Downloads. Throws
 // std::runtime_error with Windows' error code when Windows does not say.
-std::filesystem::path systemFolder();
+Path systemFolder();
 
 }  // namespace lumivo::win32

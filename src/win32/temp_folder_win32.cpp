@@ -8,7 +8,7 @@
 
 namespace lumivo::platform {
 
-std::filesystem::path temporaryFolder() {
+Path temporaryFolder() {
     // At most MAX_PATH + 1 characters and the terminating zero, as GetTempPathW documents.
     wchar_t folder[MAX_PATH + 2] = {};
     const DWORD length = ::GetTempPathW(MAX_PATH + 2, folder);
@@ -16,7 +16,7 @@ std::filesystem::path temporaryFolder() {
         throw std::runtime_error("Cannot find the temporary folder (" +
                                  std::to_string(::GetLastError()) + ")");
     }
-    return std::filesystem::path(std::wstring(folder, length));
+    return Path(std::wstring(folder, length));
 }
 
 }  // namespace lumivo::platform

@@ -10,14 +10,14 @@
 
 namespace lumivo::platform {
 
-std::optional<std::filesystem::path> userProfileFolder() {
+std::optional<Path> userProfileFolder() {
     const wchar_t* value = ::_wgetenv(L"USERPROFILE");
     // An empty value names no folder: it would put the data folder at the root of a drive.
     if (value == nullptr || *value == L'\0') return std::nullopt;
-    return std::filesystem::path(value);
+    return Path(value);
 }
 
-std::filesystem::path applicationSupportFolder() {
+Path applicationSupportFolder() {
     PWSTR raw = nullptr;
     const HRESULT result = ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &raw);
     // The buffer is the caller's to free whether the call succeeded or not.
@@ -28,7 +28,7 @@ std::filesystem::path applicationSupportFolder() {
         throw std::runtime_error(std::string("Cannot find the roaming application-data folder (") +
                                  code + ")");
     }
-    return std::filesystem::path(folder.get());
+    return Path(folder.get());
 }
 
 }  // namespace lumivo::platform

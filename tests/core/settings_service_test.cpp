@@ -180,7 +180,7 @@ TEST_F(SettingsServiceTest, OnlyASavedChangeIsAnnounced) {
 TEST_F(SettingsServiceTest, DataFolderIsBelowTheUserProfile) {
     const auto folder = SettingsService::appDataDir();
     EXPECT_EQ(folder, _profile.folder() / "AppData" / "Roaming" / "Lumivo");
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.native()));
 }
 
 TEST_F(SettingsServiceTest, DataFolderThatCannotBeCreatedNamesFolderAndCause) {
@@ -211,7 +211,7 @@ TEST_F(SettingsServiceTest, WithoutUserProfileUsesTheApplicationSupportFolder) {
         const testing::ScopedEnvironment unset("USERPROFILE", value);
         const auto folder = SettingsService::appDataDir();
         EXPECT_EQ(folder, support / "AppData" / "Roaming" / "Lumivo");
-        EXPECT_TRUE(std::filesystem::is_directory(folder));
+        EXPECT_TRUE(std::filesystem::is_directory(folder.native()));
     }
 }
 #else
@@ -221,7 +221,7 @@ TEST_F(SettingsServiceTest, ApplicationSupportFolderIsTheRoamingFolder) {
     const auto folder = platform::applicationSupportFolder();
     EXPECT_TRUE(folder.is_absolute());
     EXPECT_EQ(folder.filename(), "Roaming");
-    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.native()));
 }
 #endif
 

@@ -15,11 +15,11 @@ class SoundImportTest : public SoundFixture {
 protected:
     std::filesystem::path soundsDir() const { return profile.dataDir() / "sounds"; }
 
-    std::optional<std::filesystem::path> import(const std::string& picked) {
-        std::optional<std::filesystem::path> copy;
+    std::optional<Path> import(const std::string& picked) {
+        std::optional<Path> copy;
         bool done = false;
         sound.importCustomSound(std::filesystem::path(std::u8string(picked.begin(), picked.end())),
-                                [&](std::optional<std::filesystem::path> result) {
+                                [&](std::optional<Path> result) {
                                     copy = std::move(result);
                                     done = true;
                                 });
@@ -42,8 +42,8 @@ protected:
         return name;
     }
 
-    static std::string contentOf(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
+    static std::string contentOf(const Path& file) {
+        std::ifstream in(std::filesystem::path(file.native()), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 

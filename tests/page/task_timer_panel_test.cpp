@@ -25,11 +25,11 @@ namespace ids = page_ids;
 
 class FakeFileDialog final : public FileDialog {
 public:
-    std::optional<std::filesystem::path> chooseFile(const FileTypeFilter& filter) override {
+    std::optional<Path> chooseFile(const FileTypeFilter& filter) override {
         shownWith.push_back(filter.extensions);
         return answer;
     }
-    std::optional<std::filesystem::path> answer;
+    std::optional<Path> answer;
     std::vector<Strings> shownWith;
 };
 
@@ -55,8 +55,8 @@ protected:
 
     // A file the user could pick, outside the data folder.
     std::string musicFile(const std::string& name = "Song.MP3") {
-        const auto file = music.path() / utf8Path(name);
-        std::ofstream(file, std::ios::binary) << "music";
+        const Path file = music.path() / utf8Path(name);
+        std::ofstream(std::filesystem::path(file.native()), std::ios::binary) << "music";
         return pathText(file);
     }
     std::string mciOpenOf(const std::string& file) const {
@@ -277,7 +277,7 @@ TEST_F(TaskTimerPanelTest, MusicImportsThePickedFileAndTurnsTheSoundOn) {
     settings.settings.soundEnabled = false;
     openPanel();
     const int minutesTopWithoutFile = topOf(ids::kTaskMinutesField);
-    fileDialog.answer = std::filesystem::path(utf8Path(musicFile("Song.MP3")));
+    fileDialog.answer = utf8Path(musicFile("Song.MP3"));
     click(ids::kMusicButton);
 
     const auto copy = profile.dataDir() / "sounds" / "timer_sound.mp3";
@@ -307,7 +307,7 @@ TEST_F(TaskTimerPanelTest, CancellingTheFileDialogChangesNothing) {
 
 TEST_F(TaskTimerPanelTest, ClearForgetsTheSoundButKeepsItsCopy) {
     openPanel();
-    fileDialog.answer = std::filesystem::path(utf8Path(musicFile("Song.MP3")));
+    fileDialog.answer = utf8Path(musicFile("Song.MP3"));
     click(ids::kMusicButton);
     const auto copy = profile.dataDir() / "sounds" / "timer_sound.mp3";
     ASSERT_EQ(settings.settings.customSoundPath, pathText(copy));

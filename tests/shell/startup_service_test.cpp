@@ -14,8 +14,6 @@
 namespace lumivo::win32 {
 namespace {
 
-namespace fs = std::filesystem;
-
 struct RunValue {
     DWORD type = REG_NONE;
     std::wstring data;
@@ -87,14 +85,14 @@ protected:
 };
 
 TEST_F(RunKeyTest, OnWritesTheQuotedPathAsAStringWithItsNul) {
-    for (const fs::path& executable : std::vector<fs::path>{
+    for (const Path& executable : std::vector<Path>{
              L"C:\\Lumivo\\Lumivo.exe", L"C:\\Program Files\\Lumivo Tools\\Lumivo.exe",
              L"D:\\Zo\u00eb's apps\\\U0001F31E\\Lumivo.exe",
              L"\\\\server\\share\\" + std::wstring(300, L'x') + L"\\Lumivo.exe"}) {
         StartupService(root.get(), executable).setEnabled(true);
 
         const auto value = readRunValue(root.get());
-        ASSERT_TRUE(value) << executable;
+        ASSERT_TRUE(value) << executable.native();
         EXPECT_EQ(value->type, static_cast<DWORD>(REG_SZ));
         EXPECT_EQ(value->data, L"\"" + executable.native() + L"\"");
         EXPECT_EQ(value->bytes, (executable.native().size() + 3) * sizeof(wchar_t))
@@ -112,12 +110,12 @@ std::vector<std::wstring> argumentsOf(const std::wstring& command) {
 }
 
 TEST_F(RunKeyTest, StartingHiddenAddsTheTrayArgumentAfterTheWholePath) {
-    for (const fs::path& executable : std::vector<fs::path>{
+    for (const Path& executable : std::vector<Path>{
              L"C:\\Lumivo\\Lumivo.exe", L"C:\\Program Files\\Lumivo --tray\\Lumivo.exe"}) {
         StartupService service(root.get(), executable);
         service.setEnabled(true, true);
         const auto hidden = readRunValue(root.get());
-        ASSERT_TRUE(hidden) << executable;
+        ASSERT_TRUE(hidden) << executable.native();
         EXPECT_EQ(hidden->data, L"\"" + executable.native() + L"\" --tray");
         EXPECT_EQ(argumentsOf(hidden->data),
                   (std::vector<std::wstring>{executable.native(), L"--tray"}));

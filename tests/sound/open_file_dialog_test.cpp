@@ -34,7 +34,7 @@ BOOL CALLBACK findDialog(HWND window, LPARAM found) {
 class OpenFileDialogTest : public ::testing::Test {
 protected:
     // Shows the dialog; `answer` runs on the dialog once it is up.
-    std::optional<std::filesystem::path> choose(std::function<void(HWND dialog)> answer) {
+    std::optional<Path> choose(std::function<void(HWND dialog)> answer) {
         win32::Dispatcher dispatcher;
         std::function<void()> poll;
         poll = [&] {
@@ -60,7 +60,7 @@ TEST(OpenFileDialogFilter, OffersTheSevenAudioExtensions) {
 }
 
 TEST_F(OpenFileDialogTest, YieldsTheChosenFile) {
-    const auto file = folder.path() / utf8Path("Don't stop \xC3\xA9t\xC3\xA9.mp3");
+    const std::filesystem::path file = (folder.path() / utf8Path("Don't stop \xC3\xA9t\xC3\xA9.mp3")).native();
     std::ofstream(file) << "music";
     std::wstring offered;
     const auto chosen = choose([&](HWND dialog) {

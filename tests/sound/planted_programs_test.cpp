@@ -51,7 +51,7 @@ protected:
     }
 
     static std::filesystem::path besideTests(const wchar_t* name) {
-        return win32::executablePath().parent_path() / name;
+        return (win32::executablePath().parent_path() / name).native();
     }
     static std::filesystem::path ranNote(const wchar_t* name) {
         return besideTests(name).native() + L".ran";

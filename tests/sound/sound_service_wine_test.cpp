@@ -43,7 +43,7 @@ protected:
 
     // A media file that MCI cannot open, telling the stand-in how to behave.
     std::filesystem::path standInMedia(const std::string& name, const std::string& behaviour) {
-        const auto file = folder.path() / utf8Path(name);
+        const std::filesystem::path file = (folder.path() / utf8Path(name)).native();
         writeStandInMedia(file, behaviour);
         return file;
     }
@@ -196,7 +196,7 @@ TEST_F(SoundOnWindowsTest, ImportReplacesTheCopyThatIsLoaded) {
     const auto second = folder.path() / "second.WAV";
     writeWav(first, 1);
     writeWav(second, 2);
-    std::optional<std::filesystem::path> copy;
+    std::optional<Path> copy;
     sound.importCustomSound(first, [&](auto result) { copy = result; });
     ASSERT_TRUE(copy);
     sound.playTaskDone(pathText(*copy));
@@ -206,7 +206,7 @@ TEST_F(SoundOnWindowsTest, ImportReplacesTheCopyThatIsLoaded) {
     sound.importCustomSound(second, [&](auto result) { copy = result; });
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->filename(), "timer_sound.wav");
-    EXPECT_EQ(contentOf(*copy), contentOf(second));
+    EXPECT_EQ(contentOf(copy->native()), contentOf(second));
     EXPECT_TRUE(launcher.starts.empty()) << "the new copy is loaded through MCI";
 }
 

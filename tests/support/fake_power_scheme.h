@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+
+#include "core/path.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,7 +25,7 @@ public:
     bool writeLidAction(const LidAction& action) override {
         if (refuseWrites) return false;
         writes.push_back(action.onAc);
-        fileExistedAtWrite.push_back(!watchedFile.empty() && std::filesystem::exists(watchedFile));
+        fileExistedAtWrite.push_back(!watchedFile.empty() && std::filesystem::exists(watchedFile.native()));
         if (action.scheme == kBalanced) lidOnAc = action.onAc;
         return true;
     }
@@ -31,7 +33,7 @@ public:
     std::uint32_t lidOnAc = 1;  // sleep, the usual default
     bool unknown = false;
     bool refuseWrites = false;
-    std::filesystem::path watchedFile;
+    Path watchedFile;
     std::vector<std::uint32_t> writes;
     std::vector<bool> fileExistedAtWrite;
 };

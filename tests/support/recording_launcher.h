@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <stdexcept>
 #include <vector>
 
@@ -12,7 +11,7 @@ namespace lumivo::testing {
 // Notes the programs it is asked to start instead of starting them; can be told to refuse.
 class RecordingLauncher final : public ProcessLauncher {
 public:
-    std::filesystem::path systemFolder() const override { return kSystemFolder; }
+    Path systemFolder() const override { return kSystemFolder; }
     std::uint32_t ownProcessId() const override { return kProcessId; }
 
     void startDetached(const DetachedProgram& start) override {
@@ -20,7 +19,7 @@ public:
         starts.push_back(start);
     }
 
-    static inline const std::filesystem::path kSystemFolder = "C:\\Windows\\System32";
+    static inline const Path kSystemFolder = "C:\\Windows\\System32";
     static constexpr std::uint32_t kProcessId = 4242;
 
     std::vector<DetachedProgram> starts;

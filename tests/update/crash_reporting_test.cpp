@@ -224,7 +224,7 @@ TEST_F(CrashReportingTest, TheSendingChildHandsBackTheStatusOrWhyNothingCameBack
 
 TEST_F(CrashReportingTest, ACrashingProcessSendsAFatalReportWithTheStackWhereItStruck) {
     const std::filesystem::path helper =
-        win32::executablePath().parent_path() / "crash_reporting_helper.exe";
+        (win32::executablePath().parent_path() / "crash_reporting_helper.exe").native();
     std::wstring commandLine = L"\"" + helper.wstring() + L"\" \"" + win32::widen(dsnFor("104")) +
                                L"\" \"" + sender().wstring() + L"\"";
     STARTUPINFOW startup{};

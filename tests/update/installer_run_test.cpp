@@ -39,7 +39,7 @@ constexpr auto kWaitingScriptLimit = 180s;
 
 // The test's program that notes that it ran, in "<its path>.ran".
 const fs::path& markerProgram() {
-    static const fs::path program = win32::executablePath().parent_path() / "marker_program.exe";
+    static const fs::path program = (win32::executablePath().parent_path() / "marker_program.exe").native();
     return program;
 }
 
@@ -127,11 +127,11 @@ class ToolsWithStandIns {
 public:
     explicit ToolsWithStandIns(const fs::path& folder) : _folder(folder) {
         fs::create_directories(folder);
-        const fs::path system = win32::DetachedProcessLauncher().systemFolder();
+        const fs::path system = win32::DetachedProcessLauncher().systemFolder().native();
         for (const char* tool : {"cmd.exe", "find.exe", "robocopy.exe"}) {
             fs::copy_file(system / tool, folder / tool);
         }
-        const fs::path ours = win32::executablePath().parent_path();
+        const fs::path ours = win32::executablePath().parent_path().native();
         fs::copy_file(ours / "tasklist_stand_in.exe", folder / "tasklist.exe");
         fs::copy_file(markerProgram(), folder / "timeout.exe");
     }
@@ -147,12 +147,12 @@ private:
 // name the system folder and the process the script waits for.
 class ScriptKeepingLauncher final : public ProcessLauncher {
 public:
-    fs::path systemFolder() const override { return system ? *system : _real.systemFolder(); }
+    Path systemFolder() const override { return system ? *system : _real.systemFolder(); }
     std::uint32_t ownProcessId() const override {
         return processId ? *processId : _real.ownProcessId();
     }
     void startDetached(const DetachedProgram& start) override {
-        script = readBytes(start.workingFolder / UpdateApplier::kInstallerScriptName);
+        script = readBytes((start.workingFolder / UpdateApplier::kInstallerScriptName).native());
         _real.startDetached(start);
     }
 
@@ -261,7 +261,7 @@ TEST_F(InstallerRunTest, ProgramsPlantedWhereASearchLooksFirstNeverRun) {
 
     std::vector<std::unique_ptr<PlantedProgram>> planted;
     planted.push_back(
-        std::make_unique<PlantedProgram>(win32::executablePath().parent_path() / "cmd.exe"));
+        std::make_unique<PlantedProgram>((win32::executablePath().parent_path() / "cmd.exe").native()));
     for (const fs::path& where : {ourFolder, workDir}) {
         for (const char* tool :
              {"cmd.exe", "tasklist.exe", "find.exe", "timeout.exe", "robocopy.exe"}) {

@@ -206,7 +206,7 @@ TEST_F(UpdateServicesTest, ATemporaryFolderWithoutRoomFailsTheAttemptAndNothingI
     const std::filesystem::path tiny = tinyFolder;
     const testing::ScopedEnvironment tmp("TMP", tiny);
     const testing::ScopedEnvironment temp("TEMP", tiny);
-    const std::filesystem::path work = UpdateApplier::defaultWorkDir();
+    const std::filesystem::path work = UpdateApplier::defaultWorkDir().native();
     ASSERT_TRUE(std::filesystem::equivalent(work.parent_path(), tiny)) << work;
     const struct {
         const char* name;

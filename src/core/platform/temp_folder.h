@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "core/path.h"
 
 namespace lumivo::platform {
 
@@ -8,6 +8,6 @@ namespace lumivo::platform {
 // USERPROFILE, the Windows folder), whether or not it exists: a Temp folder that was deleted,
 // or a RAM disk that is gone, is created again by whoever needs it, rather than failing
 // everything that merely asks where it is. Throws std::runtime_error when the system names none.
-std::filesystem::path temporaryFolder();
+Path temporaryFolder();
 
 }  // namespace lumivo::platform

@@ -4,7 +4,7 @@
 
 namespace lumivo::platform {
 
-std::filesystem::path temporaryFolder() {
+Path temporaryFolder() {
     // The variables that std::filesystem::temp_directory_path() reads, in its order.
     for (const char* name : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"}) {
         const char* value = std::getenv(name);

@@ -1,15 +1,15 @@
 #pragma once
 
-#include <filesystem>
+#include "core/path.h"
 #include <optional>
 
 namespace lumivo::platform {
 
 // The "USERPROFILE" environment variable, when it is set.
-std::optional<std::filesystem::path> userProfileFolder();
+std::optional<Path> userProfileFolder();
 
 // The per-user application-support folder (on Windows the roaming application-data folder).
 // Throws std::runtime_error when the platform cannot name one.
-std::filesystem::path applicationSupportFolder();
+Path applicationSupportFolder();
 
 }  // namespace lumivo::platform

@@ -8,19 +8,19 @@ namespace lumivo::platform {
 namespace {
 
 // An environment variable that names a folder; an empty value names none.
-std::optional<std::filesystem::path> folderFromEnvironment(const char* name) {
+std::optional<Path> folderFromEnvironment(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0') return std::nullopt;
-    return std::filesystem::path(value);
+    return Path(value);
 }
 
 }  // namespace
 
-std::optional<std::filesystem::path> userProfileFolder() {
+std::optional<Path> userProfileFolder() {
     return folderFromEnvironment("USERPROFILE");
 }
 
-std::filesystem::path applicationSupportFolder() {
+Path applicationSupportFolder() {
     // The XDG base-directory rules: a relative XDG_DATA_HOME is to be ignored.
     if (auto data = folderFromEnvironment("XDG_DATA_HOME"); data && data->is_absolute()) {
         return *data;

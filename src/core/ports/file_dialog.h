@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "core/path.h"
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +20,7 @@ public:
     // Shows the dialog with the platform's default title and starting folder and waits until the
     // user closes it. Yields the chosen file, or none when the dialog was cancelled. The file is
     // not opened. Throws when the dialog cannot be shown.
-    virtual std::optional<std::filesystem::path> chooseFile(const FileTypeFilter& filter) = 0;
+    virtual std::optional<Path> chooseFile(const FileTypeFilter& filter) = 0;
 };
 
 }  // namespace lumivo

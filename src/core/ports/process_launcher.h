@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include "core/path.h"
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,12 +12,12 @@ namespace lumivo {
 struct DetachedProgram {
     // The program's full path: it is never looked for, so no program of the same name in this
     // program's folder, the current folder or the search path can stand in for it.
-    std::filesystem::path program;
+    Path program;
     // UTF-8, each one argument, quoted by the launcher as the program's command-line parser
     // needs.
     std::vector<std::string> arguments;
     // The program's current folder; empty: this program's.
-    std::filesystem::path workingFolder;
+    Path workingFolder;
     // UTF-8 names and values added to a copy of this program's environment, replacing variables
     // of the same name (ignoring case). Text reaches the program as UTF-16, never through a
     // code page, and unlike its command line no shell expands anything in it.
@@ -33,7 +33,7 @@ public:
 
     // Where the system's own programs are (cmd.exe, tasklist.exe, robocopy.exe …).
     // Throws when the system does not say.
-    virtual std::filesystem::path systemFolder() const = 0;
+    virtual Path systemFolder() const = 0;
 
     // This process's id, which a program started to follow it can wait for.
     virtual std::uint32_t ownProcessId() const = 0;

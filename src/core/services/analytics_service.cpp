@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/file_system.h"
 #include "core/atomic_file.h"
 #include "core/services/json_values.h"
 #include "core/services/settings_service.h"
@@ -25,8 +26,8 @@ std::int64_t wholeMinutesBetween(TimePoint start, TimePoint end) {
     return std::clamp<std::int64_t>(elapsed.count() / 60'000'000, 0, AnalyticsService::kMaxMinutes);
 }
 
-std::filesystem::path asideNameFor(const std::filesystem::path& file) {
-    std::filesystem::path aside = file;
+Path asideNameFor(const Path& file) {
+    Path aside = file;
     aside += ".bad";
     return aside;
 }
@@ -39,7 +40,7 @@ void AnalyticsService::load() {
     _historyFile = SettingsService::appDataDir() / "analytics.json";
 
     std::error_code error;
-    if (!std::filesystem::exists(*_historyFile, error) && !error) return;
+    if (!files::exists(*_historyFile, error) && !error) return;
 
     // From here on, leaving early means the file held more than was read.
     _keepFileAside = true;
@@ -100,10 +101,10 @@ void AnalyticsService::_persist() {
 
     // The folder exists since start-up unless it was deleted meanwhile; every later session
     // would be lost with it.
-    std::filesystem::create_directories(_historyFile->parent_path());
+    files::createDirectories(_historyFile->parent_path());
     if (_keepFileAside) {
         std::error_code error;
-        if (std::filesystem::exists(*_historyFile, error) || error) {
+        if (files::exists(*_historyFile, error) || error) {
             writeFileAtomically(asideNameFor(*_historyFile), readFile(*_historyFile));
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "core/path.h"
 #include <optional>
 #include <vector>
 
@@ -39,7 +39,7 @@ private:
     void _persist();
 
     const Clock& _clock;
-    std::optional<std::filesystem::path> _historyFile;  // none until load(): nothing is written
+    std::optional<Path> _historyFile;  // none until load(): nothing is written
     std::optional<TimePoint> _currentStart;
     SessionSource _currentSource = SessionSource::manual;
     // The file holds what load() could not read: it is copied aside before it is replaced.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
+#include "core/path.h"
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,10 +13,10 @@ namespace lumivo {
 // The folders the installer script works with. They reach it through its environment, never in
 // its text: cmd reads a batch file in the console's code page, which cannot spell every name.
 struct InstallerFolders {
-    std::filesystem::path target;      // the installation folder
-    std::filesystem::path source;      // the staged release
-    std::filesystem::path executable;  // the installed Lumivo.exe
-    std::filesystem::path system;      // the system folder with the tools the script runs
+    Path target;      // the installation folder
+    Path source;      // the staged release
+    Path executable;  // the installed Lumivo.exe
+    Path system;      // the system folder with the tools the script runs
 };
 
 // The variables that hand the folders to the script, UTF-8.

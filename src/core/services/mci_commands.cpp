@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "core/file_system.h"
 #include "core/path_text.h"
 
 namespace lumivo::mci_commands {
 
-std::string mediaPath(const std::filesystem::path& file) {
-    std::string path = pathText(std::filesystem::absolute(file));
+std::string mediaPath(const Path& file) {
+    std::string path = pathText(files::absolute(file));
     std::replace(path.begin(), path.end(), '\\', '/');
     path.erase(std::remove(path.begin(), path.end(), '"'), path.end());
     return path;

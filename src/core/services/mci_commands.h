@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "core/path.h"
 #include <string>
 #include <string_view>
 
@@ -23,7 +23,7 @@ inline constexpr std::string_view kOpenDeviceClauses[] = {"type mpegvideo", "typ
 
 // The file as MCI is given it: absolute, forward slashes, and without double quotation marks,
 // which would end the quoted name early.
-std::string mediaPath(const std::filesystem::path& file);
+std::string mediaPath(const Path& file);
 
 // open "<media path>" [<device clause> ]alias lumivo_timer
 std::string openCommand(std::string_view mediaPath, std::string_view deviceClause);

@@ -24,7 +24,7 @@ std::string openLine(std::string_view mediaUri) {
 
 }  // namespace
 
-std::string psMediaUri(const std::filesystem::path& absolutePath) {
+std::string psMediaUri(const Path& absolutePath) {
     const std::string uri = fileUri(pathText(absolutePath));
     std::string quoted;
     for (const char c : uri) {

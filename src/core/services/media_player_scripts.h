@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "core/path.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,7 +9,7 @@ namespace lumivo::media_players {
 
 // The media URI both PowerShell scripts open: the file URI of the absolute path with every
 // single quotation mark doubled, so that it can stand inside a single-quoted string.
-std::string psMediaUri(const std::filesystem::path& absolutePath);
+std::string psMediaUri(const Path& absolutePath);
 
 // The long-running host: prints READY once the media is loaded (or LOAD_FAIL on its standard
 // error and exit code 2 after 8 seconds), then obeys "play", "stop" and "quit" on its input.

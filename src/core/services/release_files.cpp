@@ -5,15 +5,13 @@
 #include <system_error>
 
 #include "core/atomic_file.h"
+#include "core/file_system.h"
 #include "core/path_text.h"
+#include "core/utf8_path.h"
 
 namespace lumivo {
 
 namespace {
-
-std::filesystem::path pathFromUtf8(std::string_view text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
-}
 
 std::string foldedCase(std::string_view name) {
     std::string folded(name);
@@ -53,35 +51,46 @@ std::vector<std::string> foldersAbove(std::string_view name) {
     return folders;
 }
 
-bool isRegularFile(const std::filesystem::path& file) {
+// A file itself, not a link to one.
+bool isRegularFile(const Path& file) {
     std::error_code error;
-    return std::filesystem::symlink_status(file, error).type() ==
-           std::filesystem::file_type::regular;
+    return files::isRegularFile(file, error, false);
+}
+
+// The files under folder (through links to files, not into linked folders), named from `under`
+// with '/' between the parts.
+void addFilesIn(const Path& folder, const std::string& under, std::vector<std::string>& names) {
+    for (const Path& entry : files::namesIn(folder)) {
+        const Path item = folder / entry;
+        const std::string name = under + pathText(entry);
+        std::error_code error;
+        if (files::isDirectory(item, error, false)) {
+            addFilesIn(item, name + "/", names);
+        } else if (files::isRegularFile(item, error)) {
+            names.push_back(name);
+        }
+    }
 }
 
 }  // namespace
 
-std::vector<std::string> releaseFilesIn(const std::filesystem::path& folder) {
+std::vector<std::string> releaseFilesIn(const Path& folder) {
     std::vector<std::string> names;
-    for (const auto& item : std::filesystem::recursive_directory_iterator(folder)) {
-        if (!item.is_regular_file()) continue;
-        const std::u8string relative = item.path().lexically_relative(folder).generic_u8string();
-        std::string name(relative.begin(), relative.end());
-        if (name != kReleaseFileListName) names.push_back(std::move(name));
-    }
+    addFilesIn(folder, "", names);
+    std::erase(names, std::string(kReleaseFileListName));
     std::sort(names.begin(), names.end());
     return names;
 }
 
-bool installedByMsi(const std::filesystem::path& installDir) {
+bool installedByMsi(const Path& installDir) {
     std::error_code error;
-    return std::filesystem::is_regular_file(installDir / kMsiInstallMarkerName, error);
+    return files::isRegularFile(installDir / kMsiInstallMarkerName, error);
 }
 
-std::vector<std::string> listedReleaseFiles(const std::filesystem::path& installDir) {
+std::vector<std::string> listedReleaseFiles(const Path& installDir) {
     std::string text;
     try {
-        text = readFile(installDir / pathFromUtf8(kReleaseFileListName));
+        text = readFile(installDir / utf8Path(kReleaseFileListName));
     } catch (const std::exception&) {
         return {};  // no list: an installation made before lists existed
     }
@@ -97,14 +106,14 @@ std::vector<std::string> listedReleaseFiles(const std::filesystem::path& install
     return names;
 }
 
-void writeReleaseFileList(const std::filesystem::path& folder,
+void writeReleaseFileList(const Path& folder,
                           const std::vector<std::string>& names) {
     std::string text;
     for (const auto& name : names) text += name + "\n";
-    writeFileAtomically(folder / pathFromUtf8(kReleaseFileListName), text);
+    writeFileAtomically(folder / utf8Path(kReleaseFileListName), text);
 }
 
-ReleaseRemovals obsoleteReleaseFiles(const std::filesystem::path& installDir,
+ReleaseRemovals obsoleteReleaseFiles(const Path& installDir,
                                      const std::vector<std::string>& installed,
                                      const std::vector<std::string>& incoming) {
     std::set<std::string> keptFiles;
@@ -120,7 +129,7 @@ ReleaseRemovals obsoleteReleaseFiles(const std::filesystem::path& installDir,
     for (const auto& name : installed) {
         const std::string folded = foldedCase(name);
         if (keptFiles.count(folded) > 0 || !seenFiles.insert(folded).second) continue;
-        if (!isRegularFile(installDir / pathFromUtf8(name))) continue;
+        if (!isRegularFile(installDir / utf8Path(name))) continue;
         removals.files.push_back(name);
         for (const auto& folder : foldersAbove(name)) {
             const std::string foldedFolder = foldedCase(folder);

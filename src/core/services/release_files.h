@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "core/path.h"
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +24,7 @@ constexpr std::string_view kPolicyTemplatesFolder = "policies";
 constexpr std::string_view kMsiInstallMarkerName = "lumivo-msi-install.txt";
 
 // Whether one of Lumivo's MSIs installed the Lumivo in `installDir`: one look at the folder.
-bool installedByMsi(const std::filesystem::path& installDir);
+bool installedByMsi(const Path& installDir);
 
 // What the installer removes from the installation folder before it copies the new release.
 struct ReleaseRemovals {
@@ -35,22 +35,22 @@ struct ReleaseRemovals {
 };
 
 // The regular files below `folder`, as sorted relative names; the list itself is left out.
-// Throws std::filesystem::filesystem_error when the folder cannot be read.
-std::vector<std::string> releaseFilesIn(const std::filesystem::path& folder);
+// Throws std::system_error when the folder cannot be read.
+std::vector<std::string> releaseFilesIn(const Path& folder);
 
 // The names in the list of the release installed in `installDir`, or none when it has no list
 // or the list cannot be read. Names that could reach outside the folder, or that no Windows file
 // can have (wildcards, colons, control characters), are dropped.
-std::vector<std::string> listedReleaseFiles(const std::filesystem::path& installDir);
+std::vector<std::string> listedReleaseFiles(const Path& installDir);
 
 // Writes the list of `names` into `folder`, replacing an earlier one. Throws std::system_error.
-void writeReleaseFileList(const std::filesystem::path& folder,
+void writeReleaseFileList(const Path& folder,
                           const std::vector<std::string>& names);
 
 // The listed files of the installed release that the new one lacks (names compared ignoring ASCII
 // case, as Windows does) and that are still regular files, with the folders that held them
 // unless the new release needs those folders too.
-ReleaseRemovals obsoleteReleaseFiles(const std::filesystem::path& installDir,
+ReleaseRemovals obsoleteReleaseFiles(const Path& installDir,
                                      const std::vector<std::string>& installed,
                                      const std::vector<std::string>& incoming);
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "core/file_system.h"
 #include "core/atomic_file.h"
 #include "core/path_text.h"
 #include "core/platform/user_folders.h"
@@ -13,9 +14,9 @@ namespace lumivo {
 
 namespace {
 
-void createFolder(const std::filesystem::path& folder, const char* what) {
+void createFolder(const Path& folder, const char* what) {
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    files::createDirectories(folder, error);
     if (error) {
         throw std::system_error(
             error, std::string("Cannot create the ") + what + " \"" + pathText(folder) + "\"");
@@ -23,7 +24,7 @@ void createFolder(const std::filesystem::path& folder, const char* what) {
 }
 
 // The settings in the file, or none when the file cannot be read, decoded or used.
-std::optional<AppSettings> readSettings(const std::filesystem::path& file) {
+std::optional<AppSettings> readSettings(const Path& file) {
     try {
         return AppSettings::fromJson(decodeJsonText(readFile(file)));
     } catch (const std::exception&) {
@@ -31,16 +32,16 @@ std::optional<AppSettings> readSettings(const std::filesystem::path& file) {
     }
 }
 
-std::filesystem::path dataFolder() {
+Path dataFolder() {
     const auto profile = platform::userProfileFolder();
-    const std::filesystem::path base = profile ? *profile : platform::applicationSupportFolder();
+    const Path base = profile ? *profile : platform::applicationSupportFolder();
     return base / "AppData" / "Roaming" / "Lumivo";
 }
 
 }  // namespace
 
-std::filesystem::path SettingsService::appDataDir() {
-    const std::filesystem::path folder = dataFolder();
+Path SettingsService::appDataDir() {
+    const Path folder = dataFolder();
     createFolder(folder, "data folder");
     return folder;
 }
@@ -60,7 +61,7 @@ void SettingsService::load() {
     std::error_code error;
     // A file whose existence cannot even be checked is treated as there but unreadable: it is
     // left alone rather than replaced by defaults.
-    if (!std::filesystem::exists(*_file, error) && !error) {
+    if (!files::exists(*_file, error) && !error) {
         settings = AppSettings{};
         save();
         return;

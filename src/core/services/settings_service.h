@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "core/path.h"
 #include <optional>
 #include <string>
 
@@ -41,10 +41,10 @@ public:
     // The per-user data folder: USERPROFILE\AppData\Roaming\Lumivo, or the same three names below
     // the platform's application-support folder when USERPROFILE is not set. Created with its
     // parents when missing; throws std::system_error naming the folder when that fails.
-    static std::filesystem::path appDataDir();
+    static Path appDataDir();
 
 private:
-    std::optional<std::filesystem::path> _file;
+    std::optional<Path> _file;
 };
 
 }  // namespace lumivo

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <system_error>
 #include <vector>
 
+#include "core/file_system.h"
 #include "core/i18n/translation.h"
 #include "core/output_file.h"
 #include "core/path_text.h"
@@ -35,7 +37,7 @@ FileTypeFilter pickerFilter() {
     return FileTypeFilter{tr("Audio"), {"mp3", "wav", "m4a", "aac", "ogg", "flac", "wma"}};
 }
 
-std::string copyFileName(const std::filesystem::path& source) {
+std::string copyFileName(const Path& source) {
     // extension() is empty for names without a point and for names with only a leading one.
     const std::string extension = lowerAscii(pathText(source.filename().extension()));
     const bool accepted = std::find(std::begin(kCopyExtensions), std::end(kCopyExtensions),
@@ -43,7 +45,7 @@ std::string copyFileName(const std::filesystem::path& source) {
     return std::string(kCopyStem) + (accepted ? extension : std::string(kFallbackExtension));
 }
 
-bool isEarlierCopy(const std::filesystem::path& fileName, const std::filesystem::path& copyName) {
+bool isEarlierCopy(const Path& fileName, const Path& copyName) {
     const std::string name = lowerAscii(pathText(fileName));
     return name.rfind(kCopyStem, 0) == 0 && name != lowerAscii(pathText(copyName));
 }
@@ -52,57 +54,61 @@ bool isEarlierCopy(const std::filesystem::path& fileName, const std::filesystem:
 
 namespace {
 
-bool isFile(const std::filesystem::path& path) {
+bool isFile(const Path& path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return files::isRegularFile(path, error);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+[[noreturn]] void failToRead(int error, const Path& source) {
+    throw std::system_error(error, std::generic_category(),
+                            "Cannot read \"" + pathText(source) + "\"");
 }
 
 // Replaces the target's content with the source's, piece by piece. (copy_file with
 // overwrite_existing refuses an existing target in the MinGW runtime.)
-void copyContent(const std::filesystem::path& source, const std::filesystem::path& target) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        throw std::system_error(errno, std::generic_category(),
-                                "Cannot read \"" + pathText(source) + "\"");
-    }
+void copyContent(const Path& source, const Path& target) {
+    errno = 0;
+    const std::unique_ptr<std::FILE, FileCloser> in(files::openFile(source, "rb"));
+    if (!in) failToRead(errno != 0 ? errno : EIO, source);
     OutputFile out(target);
     std::vector<char> buffer(64 * 1024);
-    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount() > 0) {
-        out.write(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
+    std::size_t count;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), in.get())) > 0) {
+        out.write(std::string_view(buffer.data(), count));
     }
-    if (in.bad()) {
-        throw std::system_error(EIO, std::generic_category(),
-                                "Cannot read \"" + pathText(source) + "\"");
-    }
+    if (std::ferror(in.get())) failToRead(EIO, source);
     out.close();
 }
 
 // Every earlier copy, not `keep` under any case of its name. A file that cannot be deleted
 // stays, without a message.
-void removeEarlierCopies(const std::filesystem::path& folder, const std::filesystem::path& keep) {
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::filesystem::path& file = entry.path();
-        if (!sound_import::isEarlierCopy(file.filename(), keep.filename())) continue;
+void removeEarlierCopies(const Path& folder, const Path& keep) {
+    for (const Path& name : files::namesIn(folder)) {
+        if (!sound_import::isEarlierCopy(name, keep.filename())) continue;
         std::error_code error;
-        if (entry.is_regular_file(error)) std::filesystem::remove(file, error);
+        if (files::isRegularFile(folder / name, error)) files::remove(folder / name, error);
     }
 }
 
 }  // namespace
 
-void SoundService::importCustomSound(const std::filesystem::path& source, ImportDone done) {
+void SoundService::importCustomSound(const Path& source, ImportDone done) {
     if (!isFile(source)) {
         done(std::nullopt);
         return;
     }
-    const std::filesystem::path folder =
+    const Path folder =
         SettingsService::appDataDir() / sound_import::kSoundsFolder;
-    std::filesystem::create_directories(folder);
-    const std::filesystem::path target = folder / sound_import::copyFileName(source);
+    files::createDirectories(folder);
+    const Path target = folder / sound_import::copyFileName(source);
     // The loaded copy is held open by its player and could be neither replaced nor removed.
     _unload();
     // Copied before the earlier copies go, so that picking the current copy itself keeps it.
-    if (!std::filesystem::exists(target) || !std::filesystem::equivalent(source, target)) {
+    if (!files::exists(target) || !files::equivalent(source, target)) {
         copyContent(source, target);
     }
     removeEarlierCopies(folder, target);

@@ -24,7 +24,7 @@ struct SoundService::HostStart {
     }
 };
 
-void SoundService::_startHost(const std::filesystem::path& abs, Started started) {
+void SoundService::_startHost(const Path& abs, Started started) {
     auto start = std::make_shared<HostStart>();
     start->started = std::move(started);
     auto host = std::make_shared<std::weak_ptr<ChildProcess>>();
@@ -70,7 +70,7 @@ void SoundService::_onHostExit(const std::shared_ptr<ChildProcess>& host) {
     _process.reset();
 }
 
-bool SoundService::_playOneShot(const std::filesystem::path& abs) {
+bool SoundService::_playOneShot(const Path& abs) {
     // Whatever player is still there would otherwise run on unseen, holding the file.
     _endProcess();
     ChildProcessEvents events;

@@ -3,6 +3,7 @@
 #include <system_error>
 #include <utility>
 
+#include "core/file_system.h"
 #include "core/path_text.h"
 #include "core/services/mci_commands.h"
 #include "core/text_trim.h"
@@ -14,16 +15,16 @@ namespace {
 
 namespace mci = mci_commands;
 
-bool isFile(const std::filesystem::path& path) {
+bool isFile(const Path& path) {
     std::error_code error;
-    return std::filesystem::is_regular_file(path, error);
+    return files::isRegularFile(path, error);
 }
 
 // The absolute path of an existing file named by `path` (trimmed), or none.
-std::optional<std::filesystem::path> existingFile(const std::string& path) {
+std::optional<Path> existingFile(const std::string& path) {
     const std::string_view wanted = trimmed(path);
     if (wanted.empty() || !isFile(utf8Path(wanted))) return std::nullopt;
-    return std::filesystem::absolute(utf8Path(wanted));
+    return files::absolute(utf8Path(wanted));
 }
 
 void notify(const SoundService::Done& done) {
@@ -69,7 +70,7 @@ void SoundService::_finishPreload() {
     for (const Done& done : waiting) done();
 }
 
-void SoundService::_preloadImpl(const std::filesystem::path& abs, Done done) {
+void SoundService::_preloadImpl(const Path& abs, Done done) {
     _unload();
     if (_mciOpen(abs)) {
         _usingMci = true;
@@ -88,7 +89,7 @@ void SoundService::_preloadImpl(const std::filesystem::path& abs, Done done) {
     });
 }
 
-bool SoundService::_mciOpen(const std::filesystem::path& abs) {
+bool SoundService::_mciOpen(const Path& abs) {
     try {
         _mciIgnoringResult(mci::kClose);
         const std::string media = mci::mediaPath(abs);
@@ -118,7 +119,7 @@ void SoundService::playTaskDone(const std::string& path, Done done) {
     _playLoaded(*abs, std::move(done));
 }
 
-void SoundService::_playLoaded(const std::filesystem::path& abs, Done done) {
+void SoundService::_playLoaded(const Path& abs, Done done) {
     if (_usingMci && _loaded) {
         _mciIgnoringResult(mci::kSeekToStart);
         if (_mci(mci::kPlayFromStart) == 0 || _mci(mci::kPlay) == 0) {
@@ -136,7 +137,7 @@ void SoundService::_playLoaded(const std::filesystem::path& abs, Done done) {
     _playHostOrOneShot(abs, std::move(done));
 }
 
-void SoundService::_playHostOrOneShot(const std::filesystem::path& abs, Done done) {
+void SoundService::_playHostOrOneShot(const Path& abs, Done done) {
     if (!_usingMci && _loaded && _process && !_oneShot) {
         bool written = false;
         try {
@@ -173,7 +174,7 @@ void SoundService::_playBeep() {
 }
 
 void SoundService::stop(Done done) {
-    const std::optional<std::filesystem::path> remembered = _loadedPath;
+    const std::optional<Path> remembered = _loadedPath;
     _isPlaying = false;
     if (_usingMci) {
         _mciIgnoringResult(mci::kStopAndWait);
@@ -200,7 +201,7 @@ void SoundService::stop(Done done) {
     _afterStop(remembered, std::move(done));
 }
 
-void SoundService::_afterStop(const std::optional<std::filesystem::path>& remembered, Done done) {
+void SoundService::_afterStop(const std::optional<Path>& remembered, Done done) {
     // A stopped MCI device or one-shot player has let go of the file: load it for the next play.
     // A media host that was told "stop" still holds it, and this returns at once.
     if (remembered && isFile(*remembered)) preload(pathText(*remembered));

@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <filesystem>
+#include "core/path.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,7 +42,7 @@ struct SoundPrograms {
 class SoundService {
 public:
     using Done = std::function<void()>;
-    using ImportDone = std::function<void(std::optional<std::filesystem::path> copy)>;
+    using ImportDone = std::function<void(std::optional<Path> copy)>;
 
     using Ports = SoundPorts;
     using Programs = SoundPrograms;
@@ -72,25 +72,25 @@ public:
     // Copies the file into the "sounds" folder of the data folder as the only "timer_sound" file
     // and preloads the copy; yields the copy, or none when there is no file at `source`.
     // Throws when the folder cannot be listed or the file cannot be copied.
-    void importCustomSound(const std::filesystem::path& source, ImportDone done);
+    void importCustomSound(const Path& source, ImportDone done);
 
 private:
     struct HostStart;
     using Started = std::function<void(bool ok)>;
 
-    void _preloadImpl(const std::filesystem::path& abs, Done done);
+    void _preloadImpl(const Path& abs, Done done);
     void _finishPreload();
-    bool _mciOpen(const std::filesystem::path& abs);
-    void _playLoaded(const std::filesystem::path& abs, Done done);
-    void _playHostOrOneShot(const std::filesystem::path& abs, Done done);
+    bool _mciOpen(const Path& abs);
+    void _playLoaded(const Path& abs, Done done);
+    void _playHostOrOneShot(const Path& abs, Done done);
     void _playBeep();
     void _unload();
-    void _afterStop(const std::optional<std::filesystem::path>& remembered, Done done);
+    void _afterStop(const std::optional<Path>& remembered, Done done);
 
     // The PowerShell players.
-    void _startHost(const std::filesystem::path& abs, Started started);
+    void _startHost(const Path& abs, Started started);
     void _onHostExit(const std::shared_ptr<ChildProcess>& host);
-    bool _playOneShot(const std::filesystem::path& abs);
+    bool _playOneShot(const Path& abs);
     // Ends the player in `_process` at once, not its children: told to quit, then killed.
     void _endProcess();
     void _killHostProcess(Done done);
@@ -112,7 +112,7 @@ private:
     bool _usingMci = false;
     bool _oneShot = false;
     bool _isPlaying = false;
-    std::optional<std::filesystem::path> _loadedPath;
+    std::optional<Path> _loadedPath;
     // The preload in progress and whoever waits for it; none when no preload runs.
     std::optional<std::vector<Done>> _preloading;
     std::shared_ptr<int> _lifetime = std::make_shared<int>(0);

@@ -6,6 +6,7 @@
 
 #include "core/app_version.h"
 #include "core/atomic_file.h"
+#include "core/file_system.h"
 #include "core/i18n/translation.h"
 #include "core/output_file.h"
 #include "core/platform/temp_folder.h"
@@ -62,8 +63,8 @@ struct UpdateApplier::Attempt {
 };
 
 UpdateApplier::UpdateApplier(HttpClient& http, Scheduler& scheduler, const Sha256Provider& sha256,
-                             ProcessLauncher& launcher, std::filesystem::path installDir,
-                             std::optional<std::filesystem::path> workDir)
+                             ProcessLauncher& launcher, Path installDir,
+                             std::optional<Path> workDir)
     : _http(http),
       _scheduler(scheduler),
       _sha256(sha256),
@@ -73,11 +74,11 @@ UpdateApplier::UpdateApplier(HttpClient& http, Scheduler& scheduler, const Sha25
 
 UpdateApplier::~UpdateApplier() = default;
 
-std::filesystem::path UpdateApplier::defaultWorkDir() {
+Path UpdateApplier::defaultWorkDir() {
     return platform::temporaryFolder() / "LumivoUpdate";
 }
 
-const std::filesystem::path& UpdateApplier::_workFolder() const {
+const Path& UpdateApplier::_workFolder() const {
     if (!_workDir) throw std::logic_error("The update's work folder is known once it downloads");
     return *_workDir;
 }
@@ -106,8 +107,8 @@ void UpdateApplier::_startDownload(const std::string& packageUrl) {
     if (!_workDir) _workDir = defaultWorkDir();
     // Whatever an earlier attempt left (package, staged files, script) goes. The folders above it
     // are made again if they have gone.
-    std::filesystem::remove_all(*_workDir);
-    std::filesystem::create_directories(_stagingDir());
+    files::removeAll(*_workDir);
+    files::createDirectories(_stagingDir());
     _report(kDownloadStart);
 
     HttpRequest request{packageUrl, {{"User-Agent", updateUserAgent()}}, {}};
@@ -218,7 +219,7 @@ void UpdateApplier::_fail(std::exception_ptr error) { _finish({false, tr(kFailed
 
 void UpdateApplier::applyAndRestart() {
     if (!_workDir) _workDir = defaultWorkDir();
-    const std::filesystem::path staging = _stagingDir();
+    const Path staging = _stagingDir();
 
     const std::vector<std::string> incoming = releaseFilesIn(staging);
     const ReleaseRemovals removals =
@@ -227,7 +228,7 @@ void UpdateApplier::applyAndRestart() {
     writeFileAtomically(*_workDir / kInstallerScriptName,
                         installerScriptText(removals, _launcher.ownProcessId()));
 
-    const std::filesystem::path system = _launcher.systemFolder();
+    const Path system = _launcher.systemFolder();
     DetachedProgram cmd;
     cmd.program = system / "cmd.exe";
     // Run from the work folder by a name relative to it, so that the command line holds no

@@ -2,7 +2,7 @@
 
 #include <chrono>
 #include <exception>
-#include <filesystem>
+#include "core/path.h"
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,15 +42,15 @@ public:
     // default one, worked out by the download, so that a temporary folder that is missing or
     // unusable fails the attempt rather than whoever makes the applier.
     UpdateApplier(HttpClient& http, Scheduler& scheduler, const Sha256Provider& sha256,
-                  ProcessLauncher& launcher, std::filesystem::path installDir,
-                  std::optional<std::filesystem::path> workDir = std::nullopt);
+                  ProcessLauncher& launcher, Path installDir,
+                  std::optional<Path> workDir = std::nullopt);
     UpdateApplier(const UpdateApplier&) = delete;
     UpdateApplier& operator=(const UpdateApplier&) = delete;
     ~UpdateApplier();
 
     // "LumivoUpdate" in the user's temporary folder, which need not exist. Throws when the
     // system names no temporary folder.
-    static std::filesystem::path defaultWorkDir();
+    static Path defaultWorkDir();
 
     // Downloads `packageUrl` into the work folder, checks it against `sha256` and unpacks it into
     // the staging folder. Reports growing fractions to onProgress (also before this returns) and
@@ -68,7 +68,7 @@ public:
     // or started.
     void applyAndRestart();
 
-    const std::filesystem::path& installDir() const { return _installDir; }
+    const Path& installDir() const { return _installDir; }
 
     // The crash reporter's capture operation; may be empty.
     std::function<void(std::exception_ptr)> captureError;
@@ -93,16 +93,16 @@ private:
     UpdateApplyResult _stage(const ZipArchive& archive) const;
     static std::optional<std::string> _singleRootPrefix(const ZipArchive& archive);
 
-    const std::filesystem::path& _workFolder() const;
-    std::filesystem::path _stagingDir() const { return _workFolder() / "staged"; }
-    std::filesystem::path _packageFile() const { return _workFolder() / "update.zip"; }
+    const Path& _workFolder() const;
+    Path _stagingDir() const { return _workFolder() / "staged"; }
+    Path _packageFile() const { return _workFolder() / "update.zip"; }
 
     HttpClient& _http;
     Scheduler& _scheduler;
     const Sha256Provider& _sha256;
     ProcessLauncher& _launcher;
-    const std::filesystem::path _installDir;
-    std::optional<std::filesystem::path> _workDir;  // worked out by the download when none
+    const Path _installDir;
+    std::optional<Path> _workDir;  // worked out by the download when none
     std::unique_ptr<Attempt> _attempt;
 };
 

@@ -2,10 +2,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/file_system.h"
 #include "core/i18n/translation.h"
 #include "core/output_file.h"
 #include "core/services/release_files.h"
 #include "core/services/update_applier.h"
+#include "core/utf8_path.h"
 #include "core/zip_reader.h"
 
 namespace lumivo {
@@ -33,7 +35,7 @@ bool inPolicyTemplates(const std::string& name) {
 // further on: none of these belongs in a release, and none may steer a write or a later clean-up
 // of the work folder elsewhere. Every file therefore lands inside the staging folder. The
 // administrators' policy templates are skipped too: they do not belong in an installation.
-std::optional<std::filesystem::path> stagedPath(const std::string& entryName,
+std::optional<Path> stagedPath(const std::string& entryName,
                                                 const std::optional<std::string>& root) {
     std::string name = withSlashes(entryName);
     if (root && name.starts_with(*root + "/")) name.erase(0, root->size() + 1);
@@ -41,7 +43,7 @@ std::optional<std::filesystem::path> stagedPath(const std::string& entryName,
     if (name.find("..") != std::string::npos) return std::nullopt;
     if (name.front() == '/' || name.find(':') != std::string::npos) return std::nullopt;
     if (inPolicyTemplates(name)) return std::nullopt;
-    return std::filesystem::path(std::u8string(name.begin(), name.end()));
+    return utf8Path(name);
 }
 
 }  // namespace
@@ -53,16 +55,17 @@ UpdateApplyResult UpdateApplier::_stage(const ZipArchive& archive) const {
         return {false, tr("Update package is empty.")};
     }
     const std::optional<std::string> root = _singleRootPrefix(archive);
-    const std::filesystem::path staging = _stagingDir();
+    const Path staging = _stagingDir();
     for (const ZipEntry& entry : entries) {
         if (entry.isFolder()) continue;  // folders come into being as parents of files
         const auto name = stagedPath(entry.name, root);
         if (!name) continue;
-        const std::filesystem::path file = staging / *name;
-        std::filesystem::create_directories(file.parent_path());
+        const Path file = staging / *name;
+        files::createDirectories(file.parent_path());
         writeWholeFile(file, archive.contents(entry));
     }
-    if (std::filesystem::is_regular_file(staging / "Lumivo.exe")) {
+    std::error_code error;
+    if (files::isRegularFile(staging / "Lumivo.exe", error)) {
         return {true, tr("Update ready to install.")};
     }
     return {false, tr("Update package missing Lumivo.exe. Zip should contain Release folder "

@@ -5,7 +5,9 @@
 #include <system_error>
 
 #include "core/atomic_file.h"
+#include "core/file_system.h"
 #include "core/i18n/translation.h"
+#include "core/path_text.h"
 #include "core/services/json_values.h"
 
 namespace lumivo {
@@ -33,7 +35,7 @@ bool isSchemeGuid(const std::string& text) {
 bool LidActionFile::exists() const {
     std::error_code error;
     // A file that cannot even be looked at counts as there: it must never be written over.
-    return std::filesystem::exists(_file, error) || error;
+    return files::exists(_file, error) || error;
 }
 
 void LidActionFile::save(const LidAction& action) const {
@@ -59,13 +61,13 @@ LidAction LidActionFile::load() const {
 
 void LidActionFile::remove() const {
     std::error_code ignored;
-    std::filesystem::remove(_file, ignored);
+    files::remove(_file, ignored);
 }
 
-std::filesystem::path LidActionFile::keepAside() const {
-    std::filesystem::path aside = _file;
+Path LidActionFile::keepAside() const {
+    Path aside = _file;
     aside += ".bad";
-    std::filesystem::rename(_file, aside);
+    files::rename(_file, aside);
     return aside;
 }
 
@@ -75,9 +77,9 @@ std::optional<std::string> restoreLeftLidAction(const LidActionFile& file, Power
     try {
         left = file.load();
     } catch (const UnreadableJson& error) {
-        std::string where = file.path().string();
+        std::string where = pathText(file.path());
         try {
-            where = file.keepAside().string();
+            where = pathText(file.keepAside());
         } catch (const std::system_error&) {
             // It stays where it is, and is looked at again next time.
         }

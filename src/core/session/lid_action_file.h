@@ -1,6 +1,6 @@
 #pragma once
 
-#include <filesystem>
+#include "core/path.h"
 #include <optional>
 #include <string>
 
@@ -15,9 +15,9 @@ class LidActionFile {
 public:
     static constexpr const char* kFileName = "lid_action_restore.json";
 
-    explicit LidActionFile(std::filesystem::path file) : _file(std::move(file)) {}
+    explicit LidActionFile(Path file) : _file(std::move(file)) {}
 
-    const std::filesystem::path& path() const { return _file; }
+    const Path& path() const { return _file; }
     bool exists() const;
     // Written atomically. Throws std::system_error naming the file; an older content stays.
     void save(const LidAction& action) const;
@@ -28,10 +28,10 @@ public:
     void remove() const;
     // Renamed to "<name>.bad", replacing an older one; returns the new name. Throws
     // std::system_error when the rename fails.
-    std::filesystem::path keepAside() const;
+    Path keepAside() const;
 
 private:
-    std::filesystem::path _file;
+    Path _file;
 };
 
 // What a run that ended without putting the lid action back left behind, dealt with before

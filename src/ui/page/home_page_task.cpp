@@ -1,6 +1,6 @@
 // What the task timer panel's controls do: start and stop the timer, and choose, clear and test
 // its sound.
-#include <filesystem>
+#include "core/path.h"
 #include <optional>
 #include <string>
 
@@ -44,7 +44,7 @@ void HomePage::State::_onTimerSound(bool value) {
 }
 
 void HomePage::State::_pickMusic() {
-    const std::optional<std::filesystem::path> picked =
+    const std::optional<Path> picked =
         _fileDialog->chooseFile(sound_import::pickerFilter());
     if (!picked || picked->empty()) return;
     _sound().importCustomSound(*picked, [this, alive = std::weak_ptr<int>(_lifetime)](auto copy) {
