@@ -32,8 +32,8 @@ void removeAll(const Path& path);
 void rename(const Path& from, const Path& to, std::error_code& error);
 void rename(const Path& from, const Path& to);
 
-// Whether both name the same file (through links, other spellings and hard links); throws when
-// either is missing.
+// Whether both name the same file (through links, other spellings and hard links); both must
+// exist.
 bool equivalent(const Path& first, const Path& second);
 
 // path made absolute against the working folder, as the system would resolve it.

@@ -1,6 +1,6 @@
 // What Lumivo holds while it waits hidden in the tray, as the system lists it: none of the
 // libraries that only an update check, a download, a crash report, a rule, a system dialog or a
-// drawn page need.
+// drawn page need, and none of the C++ library's locales in the executable itself.
 #include <windows.h>
 // clang-format off
 #include <psapi.h>
@@ -126,6 +126,16 @@ TEST(ResidentModules, ShownAndPaintedNoImagingLibraryIsLoaded) {
     for (const wchar_t* module : {L"gdiplus", L"windowscodecs", L"comctl32"}) {
         EXPECT_FALSE(loaded.count(module)) << win32::narrow(module) << " is loaded";
     }
+}
+
+// Under Wine nearly every page of the executable is resident once it runs, so whatever it links
+// is held. std::filesystem and the iostreams bring all of the C++ locales, some 800 KB; the
+// program's paths and files are its own.
+TEST(ResidentModules, TheExecutableLinksNoCppLocales) {
+    const std::string image = readBytes(lumivoExePath());
+    ASSERT_GT(image.size(), 100'000u);
+    EXPECT_EQ(image.find("NSt6locale5facetE"), std::string::npos)
+        << "std::locale::facet is linked into Lumivo.exe";
 }
 
 }  // namespace
