@@ -78,5 +78,5 @@ int wmain(int argc, wchar_t** argv) {
 
     std::printf("ready\n");
     std::fflush(stdout);
-    return app.run();
+    return app.run(!endHidden);
 }
