@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/path.h"
-
 #include "core/http/child_http_client.h"
+#include "core/path.h"
 #include "core/path_text.h"
 #include "core/services/sound_service.h"
 #include "ui/update_flow.h"

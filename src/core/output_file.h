@@ -1,8 +1,9 @@
 #pragma once
 
 #include <cstdio>
-#include "core/path.h"
 #include <string_view>
+
+#include "core/path.h"
 
 namespace lumivo {
 

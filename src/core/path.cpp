@@ -1,7 +1,6 @@
 #include "core/path.h"
 
 #include "core/path_text.h"
-
 #include "core/utf8_text.h"
 
 namespace lumivo {

@@ -8,8 +8,8 @@
 namespace lumivo {
 
 // A file system path in the platform's own form: UTF-16 with either slash on Windows, bytes
-// with '/' elsewhere. The program's own type rather than Path, whose library
-// brings all of the C++ locales into the executable; the names follow Path.
+// with '/' elsewhere. The program's own type rather than std::filesystem::path, whose library
+// brings all of the C++ locales into the executable; the names follow std::filesystem::path.
 class Path {
 public:
 #ifdef _WIN32
@@ -32,12 +32,14 @@ public:
 #else
     Path(std::string_view utf8) : _native(utf8) {}
 #endif
-    // A Path as it is (the tests hold theirs in one).
+    // A std::filesystem::path as it is (the tests hold theirs in one).
+    // clang-format off
     template <class Other>
         requires(!std::same_as<Other, Path> && requires(const Other& other) {
             { other.native() } -> std::convertible_to<const string_type&>;
         })
     Path(const Other& other) : _native(other.native()) {}
+    // clang-format on
 
     const string_type& native() const { return _native; }
     const value_type* c_str() const { return _native.c_str(); }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "core/path.h"
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/path.h"
 #include "core/services/update_applier.h"
 #include "core/services/update_service.h"
 #include "core/site_links.h"

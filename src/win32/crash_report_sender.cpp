@@ -66,8 +66,8 @@ std::string readAnswer(HANDLE pipe) {
 
 }  // namespace
 
-int sendEnvelopeFromChild(const Path& program, const SentryDsn& dsn,
-                          const std::string& envelope, std::chrono::milliseconds timeLimit) {
+int sendEnvelopeFromChild(const Path& program, const SentryDsn& dsn, const std::string& envelope,
+                          std::chrono::milliseconds timeLimit) {
     const std::string input =
         envelopePostLine({dsn.envelopeUrl(), dsn.authHeader(), timeLimit}) + "\n" + envelope;
     if (input.size() > MAXDWORD / 2) throw std::length_error("Crash report too large");

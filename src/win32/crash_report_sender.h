@@ -1,9 +1,9 @@
 #pragma once
 
 #include <chrono>
-#include "core/path.h"
 #include <string>
 
+#include "core/path.h"
 #include "core/services/crash_report.h"
 
 namespace lumivo::win32 {
@@ -14,7 +14,7 @@ namespace lumivo::win32 {
 // call it from the thread pool, or from a thread that is about to end the program. Returns the
 // HTTP status; throws std::runtime_error naming what failed (never the key) when nothing came
 // back.
-int sendEnvelopeFromChild(const Path& program, const SentryDsn& dsn,
-                          const std::string& envelope, std::chrono::milliseconds timeLimit);
+int sendEnvelopeFromChild(const Path& program, const SentryDsn& dsn, const std::string& envelope,
+                          std::chrono::milliseconds timeLimit);
 
 }  // namespace lumivo::win32

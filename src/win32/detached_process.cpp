@@ -42,8 +42,7 @@ std::wstring quoted(const std::wstring& argument) {
 
 }  // namespace
 
-std::wstring detachedCommandLine(const Path& program,
-                                 const std::vector<std::string>& arguments) {
+std::wstring detachedCommandLine(const Path& program, const std::vector<std::string>& arguments) {
     std::wstring line = quoted(program.wstring());
     const bool cmd = isCmd(program);
     for (std::size_t i = 0; i < arguments.size(); ++i) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/path.h"
 #include <string>
 #include <vector>
 
+#include "core/path.h"
 #include "core/ports/process_launcher.h"
 
 namespace lumivo::win32 {
@@ -26,7 +26,6 @@ public:
 // its command line the C runtime's way unchanged. cmd.exe reads the rest of the line after /c
 // its own way instead: the command is wrapped in one more pair of quotes, which cmd strips
 // whenever the command holds characters such as & or ( that would otherwise end the quoting.
-std::wstring detachedCommandLine(const Path& program,
-                                 const std::vector<std::string>& arguments);
+std::wstring detachedCommandLine(const Path& program, const std::vector<std::string>& arguments);
 
 }  // namespace lumivo::win32

@@ -12,9 +12,7 @@ namespace lumivo::files {
 
 namespace {
 
-std::error_code lastError() {
-    return {static_cast<int>(::GetLastError()), std::system_category()};
-}
+std::error_code lastError() { return {static_cast<int>(::GetLastError()), std::system_category()}; }
 
 [[noreturn]] void fail(std::error_code error, const char* step, const Path& path) {
     throw std::system_error(error, std::string(step) + " \"" + pathText(path) + "\"");
@@ -22,16 +20,15 @@ std::error_code lastError() {
 
 bool isMissing(DWORD code) {
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
-           code == ERROR_INVALID_NAME || code == ERROR_BAD_NETPATH ||
-           code == ERROR_BAD_NET_NAME || code == ERROR_INVALID_DRIVE;
+           code == ERROR_INVALID_NAME || code == ERROR_BAD_NETPATH || code == ERROR_BAD_NET_NAME ||
+           code == ERROR_INVALID_DRIVE;
 }
 
 // What path leads to, opened only to read its attributes; null when it cannot be.
 HANDLE openForAttributes(const Path& path) {
-    const HANDLE file =
-        ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     return file == INVALID_HANDLE_VALUE ? nullptr : file;
 }
 

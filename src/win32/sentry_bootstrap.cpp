@@ -66,8 +66,8 @@ struct CrashReporting::Reporter {
 
 namespace {
 
-void deliverNow(const SentryDsn& dsn, const Path& sender,
-                const std::string& envelope, std::chrono::milliseconds timeLimit) {
+void deliverNow(const SentryDsn& dsn, const Path& sender, const std::string& envelope,
+                std::chrono::milliseconds timeLimit) {
     try {
         const int status = win32::sendEnvelopeFromChild(sender, dsn, envelope, timeLimit);
         if (status < 200 || status > 299) {
@@ -172,8 +172,7 @@ void CrashReporting::Reporter::waitForDeliveries() const {
 
 std::string_view builtInSentryDsn() { return LUMIVO_SENTRY_DSN; }
 
-CrashReporting::CrashReporting(std::string_view dsn, Path sender,
-                               double traceSampleRate) {
+CrashReporting::CrashReporting(std::string_view dsn, Path sender, double traceSampleRate) {
     std::optional<SentryDsn> parsed = parseSentryDsn(dsn);
     if (!parsed) return;
     _reporter = std::make_unique<Reporter>(

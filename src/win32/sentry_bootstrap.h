@@ -1,13 +1,13 @@
 #pragma once
 
 #include <exception>
-#include "core/path.h"
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/path.h"
 #include "core/services/crash_report.h"
 
 namespace lumivo {
@@ -27,8 +27,7 @@ std::string_view builtInSentryDsn();
 class CrashReporting {
 public:
     // Throws std::invalid_argument for a DSN that is neither blank nor valid.
-    CrashReporting(std::string_view dsn, Path sender,
-                   double traceSampleRate = kTraceSampleRate);
+    CrashReporting(std::string_view dsn, Path sender, double traceSampleRate = kTraceSampleRate);
     ~CrashReporting();
     CrashReporting(const CrashReporting&) = delete;
     CrashReporting& operator=(const CrashReporting&) = delete;

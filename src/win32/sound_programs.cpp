@@ -1,7 +1,6 @@
 #include "win32/sound_programs.h"
 
 #include "core/path.h"
-
 #include "core/path_text.h"
 #include "win32/system_folder.h"
 

@@ -2,10 +2,10 @@
 
 #include <windows.h>
 
-#include "core/path.h"
 #include <optional>
 #include <string>
 
+#include "core/path.h"
 #include "core/ports/run_value.h"
 
 namespace lumivo::win32 {
@@ -25,8 +25,7 @@ public:
     StartupService() = default;
     // Another root whose own Run key is used, and another executable (tests). `deleteValue` is
     // the registry's entry point; tests wrap it to act as a registry that refuses the delete.
-    StartupService(HKEY root, Path executable,
-                   DeleteValue deleteValue = &::RegDeleteValueW);
+    StartupService(HKEY root, Path executable, DeleteValue deleteValue = &::RegDeleteValueW);
 
     // true writes the value (again, if it exists) with the command for startHidden, false deletes
     // it; a missing value is no error. Throws std::runtime_error "Cannot open Run key (N)",

@@ -38,10 +38,14 @@ TEST(Utf8Text, EncodesEachLengthAndReplacesALoneSurrogate) {
         std::string utf8;
     } cases[] = {
         {L"", ""},
-        {L"Gr\u00FC\u00DFe \u2013 \U0001F600", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x80\x93 \xF0\x9F\x98\x80"},
+        {L"Gr\u00FC\u00DFe \u2013 \U0001F600",
+         "Gr\xC3\xBC\xC3\x9F"
+         "e \xE2\x80\x93 \xF0\x9F\x98\x80"},
         // A file name Windows allows but UTF-16 cannot read: half a pair, at the end or inside.
         {std::wstring(L"a") + wchar_t(0xD83D), "a\xEF\xBF\xBD"},
-        {std::wstring(1, wchar_t(0xDE00)) + L"b", "\xEF\xBF\xBD" "b"},
+        {std::wstring(1, wchar_t(0xDE00)) + L"b",
+         "\xEF\xBF\xBD"
+         "b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.utf8);

@@ -60,7 +60,8 @@ TEST(OpenFileDialogFilter, OffersTheSevenAudioExtensions) {
 }
 
 TEST_F(OpenFileDialogTest, YieldsTheChosenFile) {
-    const std::filesystem::path file = (folder.path() / utf8Path("Don't stop \xC3\xA9t\xC3\xA9.mp3")).native();
+    const std::filesystem::path file =
+        (folder.path() / utf8Path("Don't stop \xC3\xA9t\xC3\xA9.mp3")).native();
     std::ofstream(file) << "music";
     std::wstring offered;
     const auto chosen = choose([&](HWND dialog) {

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path given(argv[1]);
     lumivo::testing::standInPath =
         given.is_absolute() ? given
-                           : std::filesystem::path((lumivo::win32::executablePath().parent_path() / given).native());
+                            : std::filesystem::path(
+                                  (lumivo::win32::executablePath().parent_path() / given).native());
     return RUN_ALL_TESTS();
 }

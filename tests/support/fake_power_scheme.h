@@ -1,12 +1,11 @@
 #pragma once
 
 #include <filesystem>
-
-#include "core/path.h"
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/path.h"
 #include "core/ports/power_scheme.h"
 
 namespace lumivo::testing {
@@ -25,7 +24,8 @@ public:
     bool writeLidAction(const LidAction& action) override {
         if (refuseWrites) return false;
         writes.push_back(action.onAc);
-        fileExistedAtWrite.push_back(!watchedFile.empty() && std::filesystem::exists(watchedFile.native()));
+        fileExistedAtWrite.push_back(!watchedFile.empty() &&
+                                     std::filesystem::exists(watchedFile.native()));
         if (action.scheme == kBalanced) lidOnAc = action.onAc;
         return true;
     }

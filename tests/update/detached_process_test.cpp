@@ -61,7 +61,8 @@ TEST(DetachedProcess, CmdRunsAScriptWhosePathHoldsSpacesAmpersandsAndParentheses
 // Only a full path is started: a name alone would be looked for, beginning in our own folder.
 TEST(DetachedProcess, AProgramThatCannotBeStartedIsAnErrorNamingIt) {
     DetachedProcessLauncher launcher;
-    const std::filesystem::path missing = (launcher.systemFolder() / "no-such-program-lumivo.exe").native();
+    const std::filesystem::path missing =
+        (launcher.systemFolder() / "no-such-program-lumivo.exe").native();
     const struct {
         std::filesystem::path program;
         std::string message;

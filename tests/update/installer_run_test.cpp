@@ -39,7 +39,8 @@ constexpr auto kWaitingScriptLimit = 180s;
 
 // The test's program that notes that it ran, in "<its path>.ran".
 const fs::path& markerProgram() {
-    static const fs::path program = (win32::executablePath().parent_path() / "marker_program.exe").native();
+    static const fs::path program =
+        (win32::executablePath().parent_path() / "marker_program.exe").native();
     return program;
 }
 
@@ -260,8 +261,8 @@ TEST_F(InstallerRunTest, ProgramsPlantedWhereASearchLooksFirstNeverRun) {
     fs::create_directories(ourFolder);
 
     std::vector<std::unique_ptr<PlantedProgram>> planted;
-    planted.push_back(
-        std::make_unique<PlantedProgram>((win32::executablePath().parent_path() / "cmd.exe").native()));
+    planted.push_back(std::make_unique<PlantedProgram>(
+        (win32::executablePath().parent_path() / "cmd.exe").native()));
     for (const fs::path& where : {ourFolder, workDir}) {
         for (const char* tool :
              {"cmd.exe", "tasklist.exe", "find.exe", "timeout.exe", "robocopy.exe"}) {

@@ -7,7 +7,7 @@ namespace lumivo {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kHead = "head ";
 constexpr std::string_view kBody = "body ";

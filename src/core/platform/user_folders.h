@@ -1,7 +1,8 @@
 #pragma once
 
-#include "core/path.h"
 #include <optional>
+
+#include "core/path.h"
 
 namespace lumivo::platform {
 

@@ -16,9 +16,7 @@ std::optional<Path> folderFromEnvironment(const char* name) {
 
 }  // namespace
 
-std::optional<Path> userProfileFolder() {
-    return folderFromEnvironment("USERPROFILE");
-}
+std::optional<Path> userProfileFolder() { return folderFromEnvironment("USERPROFILE"); }
 
 Path applicationSupportFolder() {
     // The XDG base-directory rules: a relative XDG_DATA_HOME is to be ignored.

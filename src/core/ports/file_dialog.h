@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/path.h"
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/path.h"
 
 namespace lumivo {
 

@@ -1,10 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include "core/path.h"
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "core/path.h"
 
 namespace lumivo {
 

@@ -5,8 +5,8 @@
 #include <system_error>
 #include <utility>
 
-#include "core/file_system.h"
 #include "core/atomic_file.h"
+#include "core/file_system.h"
 #include "core/services/json_values.h"
 #include "core/services/settings_service.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/path.h"
 #include <optional>
 #include <vector>
 
+#include "core/path.h"
 #include "core/ports/clock.h"
 #include "core/ports/session_history.h"
 #include "core/services/session_record.h"

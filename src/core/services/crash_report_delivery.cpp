@@ -10,7 +10,7 @@ namespace lumivo {
 
 namespace {
 
-using Json = nlohmann::json;
+using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kStatus = "status ";
 constexpr const char* kNotAPost = "Not a crash report line";

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstdint>
-#include "core/path.h"
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/path.h"
 #include "core/services/release_files.h"
 
 namespace lumivo {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "core/path.h"
 #include <string>
 #include <string_view>
+
+#include "core/path.h"
 
 namespace lumivo::mci_commands {
 

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/path.h"
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/path.h"
 
 namespace lumivo::media_players {
 

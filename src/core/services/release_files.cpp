@@ -106,8 +106,7 @@ std::vector<std::string> listedReleaseFiles(const Path& installDir) {
     return names;
 }
 
-void writeReleaseFileList(const Path& folder,
-                          const std::vector<std::string>& names) {
+void writeReleaseFileList(const Path& folder, const std::vector<std::string>& names) {
     std::string text;
     for (const auto& name : names) text += name + "\n";
     writeFileAtomically(folder / utf8Path(kReleaseFileListName), text);

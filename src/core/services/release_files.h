@@ -1,9 +1,10 @@
 #pragma once
 
-#include "core/path.h"
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/path.h"
 
 namespace lumivo {
 
@@ -44,8 +45,7 @@ std::vector<std::string> releaseFilesIn(const Path& folder);
 std::vector<std::string> listedReleaseFiles(const Path& installDir);
 
 // Writes the list of `names` into `folder`, replacing an earlier one. Throws std::system_error.
-void writeReleaseFileList(const Path& folder,
-                          const std::vector<std::string>& names);
+void writeReleaseFileList(const Path& folder, const std::vector<std::string>& names);
 
 // The listed files of the installed release that the new one lacks (names compared ignoring ASCII
 // case, as Windows does) and that are still regular files, with the folders that held them

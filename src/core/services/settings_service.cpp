@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "core/file_system.h"
 #include "core/atomic_file.h"
+#include "core/file_system.h"
 #include "core/path_text.h"
 #include "core/platform/user_folders.h"
 #include "core/services/json_values.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/path.h"
 #include <optional>
 #include <string>
 
+#include "core/path.h"
 #include "core/services/app_settings.h"
 #include "core/signal.h"
 

@@ -101,8 +101,7 @@ void SoundService::importCustomSound(const Path& source, ImportDone done) {
         done(std::nullopt);
         return;
     }
-    const Path folder =
-        SettingsService::appDataDir() / sound_import::kSoundsFolder;
+    const Path folder = SettingsService::appDataDir() / sound_import::kSoundsFolder;
     files::createDirectories(folder);
     const Path target = folder / sound_import::copyFileName(source);
     // The loaded copy is held open by its player and could be neither replaced nor removed.

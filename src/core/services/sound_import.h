@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/path.h"
 #include <string>
 #include <string_view>
 
+#include "core/path.h"
 #include "core/ports/file_dialog.h"
 
 namespace lumivo::sound_import {

@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <cstdint>
-#include "core/path.h"
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/path.h"
 #include "core/ports/beeper.h"
 #include "core/ports/child_process.h"
 #include "core/ports/mci.h"

@@ -74,9 +74,7 @@ UpdateApplier::UpdateApplier(HttpClient& http, Scheduler& scheduler, const Sha25
 
 UpdateApplier::~UpdateApplier() = default;
 
-Path UpdateApplier::defaultWorkDir() {
-    return platform::temporaryFolder() / "LumivoUpdate";
-}
+Path UpdateApplier::defaultWorkDir() { return platform::temporaryFolder() / "LumivoUpdate"; }
 
 const Path& UpdateApplier::_workFolder() const {
     if (!_workDir) throw std::logic_error("The update's work folder is known once it downloads");

@@ -2,13 +2,13 @@
 
 #include <chrono>
 #include <exception>
-#include "core/path.h"
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/path.h"
 #include "core/ports/http_client.h"
 #include "core/ports/process_launcher.h"
 #include "core/ports/scheduler.h"

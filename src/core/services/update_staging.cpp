@@ -36,7 +36,7 @@ bool inPolicyTemplates(const std::string& name) {
 // of the work folder elsewhere. Every file therefore lands inside the staging folder. The
 // administrators' policy templates are skipped too: they do not belong in an installation.
 std::optional<Path> stagedPath(const std::string& entryName,
-                                                const std::optional<std::string>& root) {
+                               const std::optional<std::string>& root) {
     std::string name = withSlashes(entryName);
     if (root && name.starts_with(*root + "/")) name.erase(0, root->size() + 1);
     if (name.empty()) return std::nullopt;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/path.h"
 #include <optional>
 #include <string>
 
+#include "core/path.h"
 #include "core/ports/power_scheme.h"
 
 namespace lumivo {

@@ -1,11 +1,11 @@
 // What the task timer panel's controls do: start and stop the timer, and choose, clear and test
 // its sound.
-#include "core/path.h"
 #include <optional>
 #include <string>
 
 #include "core/i18n/translation.h"
 #include "core/page_fields.h"
+#include "core/path.h"
 #include "core/path_text.h"
 #include "core/services/lumivo_service.h"
 #include "core/services/settings_service.h"
@@ -44,8 +44,7 @@ void HomePage::State::_onTimerSound(bool value) {
 }
 
 void HomePage::State::_pickMusic() {
-    const std::optional<Path> picked =
-        _fileDialog->chooseFile(sound_import::pickerFilter());
+    const std::optional<Path> picked = _fileDialog->chooseFile(sound_import::pickerFilter());
     if (!picked || picked->empty()) return;
     _sound().importCustomSound(*picked, [this, alive = std::weak_ptr<int>(_lifetime)](auto copy) {
         if (alive.expired() || !copy) return;
