@@ -2,12 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <random>
 #include <system_error>
 
 #include "core/file_system.h"
-#include "core/path_text.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -19,16 +17,7 @@ namespace lumivo {
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
-
-// The C runtime's own calls, so that the flush to disk can reach the file's descriptor.
-std::FILE* openFile(const Path& file, bool forWriting) {
-    return files::openFile(file, forWriting ? "wb" : "rb");
-}
-
+// Files are opened through the C runtime, so that the flush to disk can reach the descriptor.
 bool flushToDisk(std::FILE* f) {
     if (std::fflush(f) != 0) return false;
 #ifdef _WIN32
@@ -39,10 +28,6 @@ bool flushToDisk(std::FILE* f) {
 }
 
 std::error_code lastError() { return {errno != 0 ? errno : EIO, std::generic_category()}; }
-
-[[noreturn]] void fail(std::error_code error, const char* step, const Path& file) {
-    throw std::system_error(error, std::string(step) + " \"" + pathText(file) + "\"");
-}
 
 // A name beside the target that no other writer picks: two instances of the program never
 // share a temporary file.
@@ -61,8 +46,8 @@ Path temporaryNameFor(const Path& file) {
 
 std::string readFile(const Path& file) {
     errno = 0;
-    UniqueFile in(openFile(file, false));
-    if (!in) fail(lastError(), "Cannot open", file);
+    files::UniqueFile in(files::openFile(file, "rb"));
+    if (!in) files::throwFileError(lastError(), "Cannot open", file);
 
     std::string content;
     char buffer[16384];
@@ -70,15 +55,15 @@ std::string readFile(const Path& file) {
     while ((count = std::fread(buffer, 1, sizeof buffer, in.get())) > 0) {
         content.append(buffer, count);
     }
-    if (std::ferror(in.get())) fail(lastError(), "Cannot read", file);
+    if (std::ferror(in.get())) files::throwFileError(lastError(), "Cannot read", file);
     return content;
 }
 
 void writeFileAtomically(const Path& file, std::string_view content) {
     const Path temporary = temporaryNameFor(file);
     errno = 0;
-    UniqueFile out(openFile(temporary, true));
-    if (!out) fail(lastError(), "Cannot write", file);
+    files::UniqueFile out(files::openFile(temporary, "wb"));
+    if (!out) files::throwFileError(lastError(), "Cannot write", file);
 
     std::error_code error;
     errno = 0;
@@ -93,7 +78,7 @@ void writeFileAtomically(const Path& file, std::string_view content) {
     if (error) {
         std::error_code ignored;
         files::remove(temporary, ignored);
-        fail(error, "Cannot write", file);
+        files::throwFileError(error, "Cannot write", file);
     }
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <system_error>
 #include <vector>
 
 #include "core/path.h"
+#include "core/path_text.h"
 
 // The file system calls the program makes, on the platform's own API. The overloads without an
 // error_code throw std::system_error naming the path.
@@ -39,9 +42,19 @@ bool equivalent(const Path& first, const Path& second);
 // path made absolute against the working folder, as the system would resolve it.
 Path absolute(const Path& path);
 
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
 // The file opened by the C runtime, mode as for fopen ("rb", "wb"); null with errno set when it
 // cannot be.
-std::FILE* openFile(const Path& file, const char* mode);
+UniqueFile openFile(const Path& file, const char* mode);
+
+// What the file calls throw: the step and the file in the message ("Cannot write \"C:\...\"").
+[[noreturn]] inline void throwFileError(std::error_code error, const char* step, const Path& file) {
+    throw std::system_error(error, std::string(step) + " \"" + pathText(file) + "\"");
+}
 
 // The names of what the folder holds, without "." and "..". Throws when it cannot be read.
 std::vector<Path> namesIn(const Path& folder);

@@ -1,28 +1,24 @@
 #include "core/output_file.h"
 
 #include <cerrno>
-#include <string>
 #include <system_error>
 #include <utility>
 
 #include "core/file_system.h"
-#include "core/path_text.h"
 
 namespace lumivo {
 
 namespace {
 
 [[noreturn]] void fail(const char* step, const Path& file) {
-    const int code = errno != 0 ? errno : EIO;
-    throw std::system_error(code, std::generic_category(),
-                            std::string(step) + " \"" + pathText(file) + "\"");
+    files::throwFileError({errno != 0 ? errno : EIO, std::generic_category()}, step, file);
 }
 
 }  // namespace
 
 OutputFile::OutputFile(const Path& file) : _file(file) {
     errno = 0;
-    _stream = files::openFile(file, "wb");
+    _stream = files::openFile(file, "wb").release();
     if (_stream == nullptr) fail("Cannot write", _file);
 }
 

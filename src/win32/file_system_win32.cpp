@@ -5,7 +5,6 @@
 #include <string>
 
 #include "core/file_system.h"
-#include "core/path_text.h"
 #include "win32/unique_handle.h"
 
 namespace lumivo::files {
@@ -13,10 +12,6 @@ namespace lumivo::files {
 namespace {
 
 std::error_code lastError() { return {static_cast<int>(::GetLastError()), std::system_category()}; }
-
-[[noreturn]] void fail(std::error_code error, const char* step, const Path& path) {
-    throw std::system_error(error, std::string(step) + " \"" + pathText(path) + "\"");
-}
 
 bool isMissing(DWORD code) {
     return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ||
@@ -56,10 +51,10 @@ using UniqueSearch = win32::Unique<HANDLE, &::FindClose>;
 
 BY_HANDLE_FILE_INFORMATION identityOf(const Path& path) {
     const win32::UniqueHandle file(openForAttributes(path));
-    if (!file) fail(lastError(), "Cannot open", path);
+    if (!file) throwFileError(lastError(), "Cannot open", path);
     BY_HANDLE_FILE_INFORMATION information{};
     if (!::GetFileInformationByHandle(file.get(), &information)) {
-        fail(lastError(), "Cannot read", path);
+        throwFileError(lastError(), "Cannot read", path);
     }
     return information;
 }
@@ -73,7 +68,7 @@ bool exists(const Path& path, std::error_code& error) {
 bool exists(const Path& path) {
     std::error_code error;
     const bool found = exists(path, error);
-    if (error) fail(error, "Cannot look for", path);
+    if (error) throwFileError(error, "Cannot look for", path);
     return found;
 }
 
@@ -106,7 +101,7 @@ void createDirectories(const Path& folder, std::error_code& error) {
 void createDirectories(const Path& folder) {
     std::error_code error;
     createDirectories(folder, error);
-    if (error) fail(error, "Cannot create", folder);
+    if (error) throwFileError(error, "Cannot create", folder);
 }
 
 bool remove(const Path& path, std::error_code& error) {
@@ -129,9 +124,9 @@ void removeAll(const Path& path) {
     if (isDirectory(path, error, false)) {
         for (const Path& name : namesIn(path)) removeAll(path / name);
     }
-    if (error) fail(error, "Cannot remove", path);
+    if (error) throwFileError(error, "Cannot remove", path);
     remove(path, error);
-    if (error) fail(error, "Cannot remove", path);
+    if (error) throwFileError(error, "Cannot remove", path);
 }
 
 void rename(const Path& from, const Path& to, std::error_code& error) {
@@ -142,7 +137,7 @@ void rename(const Path& from, const Path& to, std::error_code& error) {
 void rename(const Path& from, const Path& to) {
     std::error_code error;
     rename(from, to, error);
-    if (error) fail(error, "Cannot rename", from);
+    if (error) throwFileError(error, "Cannot rename", from);
 }
 
 bool equivalent(const Path& first, const Path& second) {
@@ -158,7 +153,7 @@ Path absolute(const Path& path) {
     for (;;) {
         const DWORD length =
             ::GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (length == 0) fail(lastError(), "Cannot resolve", path);
+        if (length == 0) throwFileError(lastError(), "Cannot resolve", path);
         if (length < full.size()) {
             full.resize(length);
             return Path(std::move(full));
@@ -167,23 +162,23 @@ Path absolute(const Path& path) {
     }
 }
 
-std::FILE* openFile(const Path& file, const char* mode) {
+UniqueFile openFile(const Path& file, const char* mode) {
     const std::wstring wideMode(mode, mode + std::strlen(mode));
-    return ::_wfopen(file.c_str(), wideMode.c_str());
+    return UniqueFile(::_wfopen(file.c_str(), wideMode.c_str()));
 }
 
 std::vector<Path> namesIn(const Path& folder) {
     WIN32_FIND_DATAW found{};
     const HANDLE first = ::FindFirstFileExW((folder / L"*").c_str(), FindExInfoBasic, &found,
                                             FindExSearchNameMatch, nullptr, 0);
-    if (first == INVALID_HANDLE_VALUE) fail(lastError(), "Cannot list", folder);
+    if (first == INVALID_HANDLE_VALUE) throwFileError(lastError(), "Cannot list", folder);
     const UniqueSearch search(first);
     std::vector<Path> names;
     do {
         const std::wstring name = found.cFileName;
         if (name != L"." && name != L"..") names.emplace_back(name);
     } while (::FindNextFileW(search.get(), &found));
-    if (::GetLastError() != ERROR_NO_MORE_FILES) fail(lastError(), "Cannot list", folder);
+    if (::GetLastError() != ERROR_NO_MORE_FILES) throwFileError(lastError(), "Cannot list", folder);
     return names;
 }
 

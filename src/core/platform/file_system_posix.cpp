@@ -57,7 +57,9 @@ bool equivalent(const Path& first, const Path& second) {
 
 Path absolute(const Path& path) { return fs::absolute(native(path)).native(); }
 
-std::FILE* openFile(const Path& file, const char* mode) { return std::fopen(file.c_str(), mode); }
+UniqueFile openFile(const Path& file, const char* mode) {
+    return UniqueFile(std::fopen(file.c_str(), mode));
+}
 
 std::vector<Path> namesIn(const Path& folder) {
     std::vector<Path> names;

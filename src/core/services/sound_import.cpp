@@ -4,7 +4,6 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <system_error>
 #include <vector>
 
@@ -59,20 +58,15 @@ bool isFile(const Path& path) {
     return files::isRegularFile(path, error);
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 [[noreturn]] void failToRead(int error, const Path& source) {
-    throw std::system_error(error, std::generic_category(),
-                            "Cannot read \"" + pathText(source) + "\"");
+    files::throwFileError({error, std::generic_category()}, "Cannot read", source);
 }
 
 // Replaces the target's content with the source's, piece by piece. (copy_file with
 // overwrite_existing refuses an existing target in the MinGW runtime.)
 void copyContent(const Path& source, const Path& target) {
     errno = 0;
-    const std::unique_ptr<std::FILE, FileCloser> in(files::openFile(source, "rb"));
+    const files::UniqueFile in = files::openFile(source, "rb");
     if (!in) failToRead(errno != 0 ? errno : EIO, source);
     OutputFile out(target);
     std::vector<char> buffer(64 * 1024);
